@@ -1,0 +1,48 @@
+// An event of a project's timeline. Its item lists hold the items' JSON
+// objects as stored; the item classes (models/items.h) give them a typed form.
+#pragma once
+
+#include "models/json.h"
+
+#include <QString>
+
+#include <vector>
+
+class Event {
+public:
+    struct Optional {
+        Json photos = Json::array();
+        Json documents = Json::array();
+        Json audios = Json::array();
+        QString mainNote;
+        Json quickNotes = Json::array();
+        Json videos = Json::array();
+        bool pinned = false;
+        Json conversations = Json::array();
+        std::vector<Json> reminders;
+    };
+
+    Event(QString id, QString title, QString description, QString eventDate, QString registeredAt,
+          QString updatedAt, Optional optional = {});
+
+    static Event fromJson(const Json& map);
+    // The 14 keys of an event object, without reminders: storage carries those over.
+    Json toJson() const;
+    static std::vector<Json> remindersFromJson(const Json& map);
+
+    // Entered more than a day (86,400 s) after it happened.
+    bool addedLate() const;
+
+    QString id, title, description, eventDate, registeredAt, updatedAt;
+    Json photos, documents, audios;
+    QString mainNote;
+    Json quickNotes, videos;
+    bool pinned = false;
+    Json conversations;
+
+    // Read-only: code that adds reminders works on a copy.
+    const std::vector<Json>& reminders() const { return reminders_; }
+
+private:
+    std::vector<Json> reminders_;
+};

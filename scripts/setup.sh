@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the run need. Safe to run again.
+set -euo pipefail
+pkgs=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6
+  qcoro-qt6-dev nlohmann-json3-dev
+  libzip-dev zipcmp zipmerge ziptool zlib1g-dev unzip zip rsync
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  libnotify4 dbus dbus-x11
+  fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva
+  xvfb xauth x11-utils imagemagick
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
+)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
