@@ -17,7 +17,8 @@ typedef void (*AmbEntryPoint)(int argc, const char** argv);
 
 namespace amb {
 
-class Binding {
+// Exported: the app library is linked apart from the engine and resolves it at load.
+class AMB_ENGINE_EXPORT Binding {
 public:
     // Initialises the toolkit binding (creates the application object when the
     // process has none yet) and answers the process-wide binding.
