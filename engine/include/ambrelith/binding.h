@@ -17,7 +17,7 @@ typedef void (*AmbEntryPoint)(int argc, const char** argv);
 
 namespace amb {
 
-class Binding {
+class AMB_ENGINE_EXPORT Binding {
 public:
     // Initialises the toolkit binding (creates the application object when the
     // process has none yet) and answers the process-wide binding.
