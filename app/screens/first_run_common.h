@@ -38,8 +38,17 @@ inline QVBoxLayout* centeredColumn(QBoxLayout* into, QWidget* owner, int maxWidt
     return layout;
 }
 
+// A page colour for icons and text: as it is on light backgrounds, lifted
+// towards white on dark ones so deep greens and purples stay readable.
+inline QColor onBackground(const QColor& c) {
+    if (!ui::Theme::instance().dark()) return c;
+    return QColor::fromRgbF(c.redF() + (1 - c.redF()) * 0.35, c.greenF() + (1 - c.greenF()) * 0.35,
+                            c.blueF() + (1 - c.blueF()) * 0.35);
+}
+
 // The greys of the first-run screens in the current theme.
 inline QColor softGrey() { return ui::Theme::instance().dark() ? QColor(0xFF9E9E9E) : QColor(0xFF757575); }
+inline QColor dotGrey() { return ui::Theme::instance().dark() ? QColor(0xFF5A5A5A) : QColor(0xFFC4C4C4); }
 inline QColor lineGrey() { return ui::Theme::instance().dark() ? QColor(0xFF4A4A4A) : QColor(0xFFE0E0E0); }
 
 }  // namespace firstrun

@@ -96,7 +96,6 @@ OnboardingScreen::OnboardingScreen(QWidget* parent) : Screen(parent) {
             icon->setAlignment(Qt::AlignCenter);
             auto* text = new QLabel(body);
             text->setObjectName(QStringLiteral("highlightText"));
-            text->setWordWrap(true);
             grid->addWidget(icon, i, 0);
             grid->addWidget(text, i, 1);
             pl.highlightIcons.push_back(icon);
@@ -116,7 +115,7 @@ OnboardingScreen::OnboardingScreen(QWidget* parent) : Screen(parent) {
     connect(view_, &ui::PageView::currentChanged, this, &OnboardingScreen::onPageChanged);
 
     outer->addSpacing(16);
-    dots_ = new ui::PageDots(int(pages().size()), QColor(kGreen), firstrun::lineGrey(), this);
+    dots_ = new ui::PageDots(int(pages().size()), QColor(kGreen), firstrun::dotGrey(), this);
     outer->addWidget(dots_, 0, Qt::AlignHCenter);
     outer->addSpacing(24);
 
@@ -154,17 +153,19 @@ void OnboardingScreen::restyle() {
     for (size_t i = 0; i < labels_.size(); ++i) {
         const Page& pg = pages()[i];
         PageLabels& pl = labels_[i];
-        pl.circle->setStyleSheet(QStringLiteral("background: %1; border-radius: 50px;").arg(rgba(pg.color, 0.12)));
-        pl.circle->setPixmap(ui::pictogram(pg.icon, pg.color, 52, dpr));
+        const QColor fg = firstrun::onBackground(pg.color);
+        const double tint = theme.dark() ? 0.22 : 0.12;
+        pl.circle->setStyleSheet(QStringLiteral("background: %1; border-radius: 50px;").arg(rgba(pg.color, tint)));
+        pl.circle->setPixmap(ui::pictogram(pg.icon, fg, 52, dpr));
         pl.subtitle->setStyleSheet(
-            QStringLiteral("font-size: %1; font-weight: 500; color: %2;").arg(px(16), rgba(pg.color)));
+            QStringLiteral("font-size: %1; font-weight: 500; color: %2;").arg(px(16), rgba(fg)));
         for (size_t h = 0; h < pl.highlightIcons.size(); ++h) {
             pl.highlightIcons[h]->setStyleSheet(
-                QStringLiteral("background: %1; border-radius: 8px;").arg(rgba(pg.color, 0.10)));
-            pl.highlightIcons[h]->setPixmap(ui::pictogram(pg.highlights[h].icon, pg.color, 18, dpr));
+                QStringLiteral("background: %1; border-radius: 8px;").arg(rgba(pg.color, tint * 0.85)));
+            pl.highlightIcons[h]->setPixmap(ui::pictogram(pg.highlights[h].icon, fg, 18, dpr));
         }
     }
-    dots_->setColors(green, firstrun::lineGrey());
+    dots_->setColors(green, firstrun::dotGrey());
 }
 
 void OnboardingScreen::retranslate() {

@@ -149,15 +149,16 @@ void TutorialScreen::restyle() {
     for (size_t i = 0; i < labels_.size(); ++i) {
         const Page& pg = pages[i];
         PageLabels& pl = labels_[i];
+        const QColor fg = firstrun::onBackground(pg.color);
         pl.chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 14px; padding: 5px 14px;"
                                               " font-size: %3; font-weight: 700;")
-                                   .arg(rgba(pg.color, 0.10), rgba(pg.color), px(14)));
+                                   .arg(rgba(pg.color, 0.10), rgba(fg), px(14)));
         pl.circle->setStyleSheet(QStringLiteral("background: %1; border-radius: 40px;").arg(rgba(pg.color, 0.10)));
-        pl.circle->setPixmap(ui::pictogram(pg.icon, pg.color, 40, dpr));
+        pl.circle->setPixmap(ui::pictogram(pg.icon, fg, 40, dpr));
         pl.tipBox->setStyleSheet(QStringLiteral("QWidget#tipBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
                                      .arg(rgba(pg.color, 0.06), rgba(pg.color, 0.20)));
-        pl.tipIcon->setPixmap(ui::pictogram(pg.tipIcon, pg.color, 20, dpr));
-        pl.tip->setStyleSheet(QStringLiteral("font-size: %1; font-weight: 500; color: %2;").arg(px(13), rgba(pg.color)));
+        pl.tipIcon->setPixmap(ui::pictogram(pg.tipIcon, fg, 20, dpr));
+        pl.tip->setStyleSheet(QStringLiteral("font-size: %1; font-weight: 500; color: %2;").arg(px(13), rgba(fg)));
     }
     dots_->setColors(QColor(ui::kGold), firstrun::lineGrey());
 }
