@@ -10,8 +10,7 @@
 #   shot NAME WAIT_SECONDS [FILE=CONTENT | FILE=@PATH]...
 # FILE is relative to the storage folder; CONTENT is written as it is, @PATH
 # copies a prepared file or folder. WAIT_SECONDS is the time between the start
-# and the picture. Set SIZE (e.g. SIZE=800x600) before a shot to resize the
-# window first (needs xdotool; ignored without it).
+# and the picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -61,16 +60,11 @@ shot() {
         fi
     done
     HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
-        XDG_RUNTIME_DIR="$home" AMBRELITH_SYSTEM_THEME=light SHOT_SIZE="${SIZE:-}" \
+        XDG_RUNTIME_DIR="$home" AMBRELITH_SYSTEM_THEME=light \
         xvfb-run -a -s "-screen 0 ${SCREEN}x24" bash -c '
             "$0" >"$3/run.log" 2>&1 &
             pid=$!
-            sleep 1
-            if [ -n "$SHOT_SIZE" ] && command -v xdotool >/dev/null; then
-                win=$(xdotool search --name "^Ambrelith$" | head -1 || true)
-                [ -n "$win" ] && xdotool windowsize "$win" "${SHOT_SIZE%x*}" "${SHOT_SIZE#*x}"
-            fi
-            sleep "$(awk "BEGIN { print ($1 > 1) ? $1 - 1 : 0 }")"
+            sleep "$1"
             # The program window alone when it can be found, else the screen.
             win=$(xwininfo -root -tree | awk "/\"Ambrelith\": \\(\"ambrelith\"/ { print \$1; exit }")
             if [ -n "$win" ]; then import -window "$win" "$2"; else import -window root "$2"; fi

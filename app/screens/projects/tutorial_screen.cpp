@@ -53,12 +53,15 @@ TutorialScreen::TutorialScreen(std::function<void()> onFinish, QWidget* parent) 
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* body = new QWidget(scroll);
         auto* bl = new QVBoxLayout(body);
-        bl->setContentsMargins(24, 32, 24, 16);
+        bl->setContentsMargins(24, 24, 24, 16);
+        // A little above the middle when the page is shorter than the view.
+        bl->addStretch(1);
         QVBoxLayout* col = firstrun::centeredColumn(bl, body, 600);
         col->setSpacing(0);
         PageLabels pl{};
         pl.chip = new QLabel(body);
         pl.chip->setObjectName(QStringLiteral("stepChip"));
+        pl.chip->setFixedHeight(28);
         col->addWidget(pl.chip, 0, Qt::AlignLeft);
         col->addSpacing(20);
         pl.circle = new QLabel(body);
@@ -91,7 +94,7 @@ TutorialScreen::TutorialScreen(std::function<void()> onFinish, QWidget* parent) 
         pl.tip->setWordWrap(true);
         tl->addWidget(pl.tip, 1);
         col->addWidget(pl.tipBox);
-        bl->addStretch(1);
+        bl->addStretch(2);
         scroll->setWidget(body);
         labels_.push_back(pl);
         view_->addPage(scroll);
@@ -150,7 +153,7 @@ void TutorialScreen::restyle() {
         const Page& pg = pages[i];
         PageLabels& pl = labels_[i];
         const QColor fg = firstrun::onBackground(pg.color);
-        pl.chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 14px; padding: 5px 14px;"
+        pl.chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 13px; padding: 0px 14px;"
                                               " font-size: %3; font-weight: 700;")
                                    .arg(rgba(pg.color, 0.10), rgba(fg), px(14)));
         pl.circle->setStyleSheet(QStringLiteral("background: %1; border-radius: 40px;").arg(rgba(pg.color, 0.10)));
