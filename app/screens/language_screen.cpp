@@ -12,12 +12,15 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using firstrun::rgba;
 
@@ -212,6 +215,23 @@ void LanguageScreen::refresh() {
 }
 
 void LanguageScreen::retranslate() { refresh(); }
+
+void LanguageScreen::keyPressEvent(QKeyEvent* e) {
+    // Up and down walk the list, Enter continues.
+    const auto& list = languages();
+    int at = -1;
+    for (int i = 0; i < int(list.size()); ++i)
+        if (list[i].code == selectedCode_) at = i;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        _continue();
+    } else if (!_loading && (e->key() == Qt::Key_Down || e->key() == Qt::Key_Up)) {
+        const int next = std::clamp(at + (e->key() == Qt::Key_Down ? 1 : -1), 0, int(list.size()) - 1);
+        select(list[next].code);
+        tiles_[next]->setFocus();
+    } else {
+        Screen::keyPressEvent(e);
+    }
+}
 
 void LanguageScreen::restyle() {
     const ui::Colors& c = ui::Theme::instance().colors();

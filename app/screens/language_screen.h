@@ -58,6 +58,9 @@ public:
     QCoro::Task<void> _continue();
     void retranslate() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     QCoro::Task<void> load();
     void refresh();

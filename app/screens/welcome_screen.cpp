@@ -8,6 +8,7 @@
 #include "widgets/navigator.h"
 #include "widgets/theme.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +16,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using firstrun::px;
 using firstrun::rgba;
@@ -139,6 +142,15 @@ void WelcomeScreen::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     Screen::mouseReleaseEvent(e);
+}
+
+void WelcomeScreen::keyPressEvent(QKeyEvent* e) {
+    // The keyboard's tap: Enter or Space.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+        _goToProjects();
+        return;
+    }
+    Screen::keyPressEvent(e);
 }
 
 void WelcomeScreen::refresh() {

@@ -208,9 +208,11 @@ TEST_F(FirstRun, StoredLanguageIsPreselectedAndSettingsModeReturnsTrue) {
     // From the menu there is no hint.
     EXPECT_EQ(lang->findChild<QLabel*>("languageHint"), nullptr);
 
-    click(lang, "languageTile_hi");
+    // The arrow keys walk the list; Enter continues.
+    QTest::keyClick(lang, Qt::Key_Up);
+    EXPECT_EQ(lang->selectedCode(), "hi");
     EXPECT_EQ(buttonText(lang, "continueButton"), "जारी रखें");
-    click(lang, "continueButton");
+    QTest::keyClick(lang, Qt::Key_Return);
     const QVariant result = QCoro::waitFor(std::move(pushed));
     EXPECT_EQ(result, QVariant(true));
     EXPECT_EQ(readFile(storageFile(".language")), QByteArray(R"({"language":"hi"})"));
