@@ -135,7 +135,7 @@ LanguageScreen::LanguageScreen(bool fromSettings, QWidget* parent) : Screen(pare
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("languageContent"));
     auto* page = new QVBoxLayout(content);
-    page->setContentsMargins(24, 32, 24, 32);
+    page->setContentsMargins(24, 24, 24, 24);
     page->addStretch(1);
     QVBoxLayout* col = firstrun::centeredColumn(page, content, 440);
     col->setSpacing(0);
@@ -241,7 +241,8 @@ void LanguageScreen::restyle() {
                                  "QLabel#languageTitle { font-size: %4; font-weight: 500; color: %3; }"
                                  "QLabel#languageHint { font-size: %5; color: %6; }"
                                  "QPushButton#continueButton { font-size: %7; border-radius: 12px; }")
-                      .arg(rgba(c.background), px(28), rgba(c.text), px(18), px(13), rgba(firstrun::softGrey()), px(16)));
+                      .arg(rgba(c.background), px(28), rgba(c.text), px(18), px(13), rgba(firstrun::softGrey()), px(16)) +
+                  firstrun::scrollBarStyle());
     logo_->setPixmap(ui::logoPixmap(80, devicePixelRatioF()));
     for (LanguageTile* t : tiles_) {
         t->updateGeometry();
