@@ -48,10 +48,10 @@ shot() {
     home=$(mktemp -d)
     local storage="$home/data/$STORAGE_REL"
     mkdir -p "$storage" "$home/config" "$home/cache"
-    local spec file content
-    for spec in "$@"; do
-        file=${spec%%=*}
-        content=${spec#*=}
+    local item file content
+    for item in "$@"; do
+        file=${item%%=*}
+        content=${item#*=}
         mkdir -p "$(dirname "$storage/$file")"
         if [[ $content == @* ]]; then
             cp -r "${content#@}" "$storage/$file"
