@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
   qcoro-qt6-dev nlohmann-json3-dev
   libzip-dev zipcmp zipmerge ziptool zlib1g-dev unzip zip rsync
   libgtest-dev libgmock-dev libbenchmark-dev

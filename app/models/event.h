@@ -8,19 +8,22 @@
 
 #include <vector>
 
+// The optional fields of an event, with their defaults.
+struct EventOptional {
+    Json photos = Json::array();
+    Json documents = Json::array();
+    Json audios = Json::array();
+    QString mainNote;
+    Json quickNotes = Json::array();
+    Json videos = Json::array();
+    bool pinned = false;
+    Json conversations = Json::array();
+    std::vector<Json> reminders;
+};
+
 class Event {
 public:
-    struct Optional {
-        Json photos = Json::array();
-        Json documents = Json::array();
-        Json audios = Json::array();
-        QString mainNote;
-        Json quickNotes = Json::array();
-        Json videos = Json::array();
-        bool pinned = false;
-        Json conversations = Json::array();
-        std::vector<Json> reminders;
-    };
+    using Optional = EventOptional;
 
     Event(QString id, QString title, QString description, QString eventDate, QString registeredAt,
           QString updatedAt, Optional optional = {});

@@ -57,7 +57,7 @@ Json Document::toJson() const {
 
 Note Note::fromJson(const Json& m) {
     requireObject(m);
-    return {text(m, "id"), text(m, "text"), text(m, "createdAt")};
+    return {json::text(m, "id"), json::text(m, "text"), json::text(m, "createdAt")};
 }
 Json Note::toJson() const {
     Json j = Json::object();

@@ -54,7 +54,7 @@ std::optional<Timestamp> parse(const QString& text) {
     } else if (!m.captured(9).isEmpty()) {
         int offset = m.captured(10).toInt() * 3600 + m.captured(11).toInt() * 60;
         if (m.captured(9) == QLatin1String("-")) offset = -offset;
-        dt = QDateTime(date, time, QTimeZone::fromSecondsAheadOfUtc(offset)).toLocalTime();
+        dt = QDateTime(date, time, QTimeZone(offset)).toLocalTime();
     } else {
         dt = QDateTime(date, time);
     }

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QString>
 
-#include <qcoro/qcorotask.h>
+#include <QCoro/QCoroTask>
 
 enum class ThemeMode { system, light, dark };
 

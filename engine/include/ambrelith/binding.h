@@ -17,7 +17,6 @@ typedef void (*AmbEntryPoint)(int argc, const char** argv);
 
 namespace amb {
 
-// Exported: the app library is linked apart from the engine and resolves it at load.
 class AMB_ENGINE_EXPORT Binding {
 public:
     // Initialises the toolkit binding (creates the application object when the

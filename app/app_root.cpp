@@ -1,0 +1,176 @@
+#include "app_root.h"
+
+#include "ambrelith/binding.h"
+#include "services/settings_services.h"
+#include "services/storage_service.h"
+#include "widgets/messages.h"
+#include "widgets/navigator.h"
+#include "widgets/spinner.h"
+#include "widgets/theme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLocale>
+#include <QPropertyAnimation>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+QPointer<AmbrelithApp> g_app;
+}
+
+PendingSharedFile& pendingSharedFile() {
+    static auto* p = new PendingSharedFile;
+    return *p;
+}
+
+// ---------------------------------------------------------------- root
+
+AmbrelithApp::AmbrelithApp(QWidget* parent) : QWidget(parent) {
+    g_app = this;
+    setObjectName(QStringLiteral("ambrelithApp"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Ambrelith"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    navigator_ = new Navigator(this);
+    Navigator::setRoot(navigator_);
+    layout->addWidget(navigator_);
+    messages_ = new ui::MessageHost(this);
+
+    connect(&themeController(), &ThemeController::changed, this, &AmbrelithApp::_onSettingsChanged);
+    connect(&languageController(), &LanguageController::changed, this, &AmbrelithApp::_onSettingsChanged);
+    connect(&ui::Theme::instance(), &ui::Theme::changed, this, [this] { applyTheme(true); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationInactive || s == Qt::ApplicationHidden || s == Qt::ApplicationSuspended) Q_EMIT paused();
+    });
+
+    ui::Theme::instance().setMode(themeController().themeMode());
+    dark_ = ui::Theme::instance().dark();
+    applyTheme(false);
+    _onSettingsChanged();
+    navigator_->pushNoWait(new StartupRouter);
+}
+
+AmbrelithApp::~AmbrelithApp() {
+    if (filterInstalled_ && window()) window()->removeEventFilter(this);
+}
+
+AmbrelithApp* AmbrelithApp::instance() { return g_app.data(); }
+
+void AmbrelithApp::_onSettingsChanged() {
+    // Locale for the toolkit's own texts and date formats.
+    const QString code = languageController().locale();
+    static const QStringList supported{QStringLiteral("es"), QStringLiteral("en"), QStringLiteral("fr"),
+                                       QStringLiteral("hi"), QStringLiteral("zh")};
+    QLocale::setDefault(QLocale(supported.contains(code) ? code : QStringLiteral("es")));
+    ui::Theme::instance().setMode(themeController().themeMode());
+}
+
+void AmbrelithApp::applyTheme(bool animate) {
+    // A 200 ms cross-fade from the old look to the new one.
+    if (animate && isVisible() && width() > 0 && dark_ != ui::Theme::instance().dark()) {
+        auto* shot = new QLabel(this);
+        shot->setPixmap(grab());
+        shot->setGeometry(rect());
+        shot->show();
+        shot->raise();
+        auto* effect = new QGraphicsOpacityEffect(shot);
+        shot->setGraphicsEffect(effect);
+        auto* anim = new QPropertyAnimation(effect, "opacity", shot);
+        anim->setDuration(200);
+        anim->setStartValue(1.0);
+        anim->setEndValue(0.0);
+        connect(anim, &QPropertyAnimation::finished, shot, &QObject::deleteLater);
+        anim->start();
+    }
+    dark_ = ui::Theme::instance().dark();
+    setStyleSheet(ui::Theme::instance().styleSheet());
+    messages_->raise();
+}
+
+void AmbrelithApp::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    ui::Theme::instance().setWindowWidth(e->size().width());
+    if (!filterInstalled_ && window() != this) {
+        window()->installEventFilter(this);
+        filterInstalled_ = true;
+    }
+}
+
+bool AmbrelithApp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window()) {
+        if (event->type() == QEvent::Close) {
+            Q_EMIT exitRequested();
+        } else if (event->type() == QEvent::WindowStateChange && window()->isMinimized()) {
+            Q_EMIT paused();
+        } else if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange) {
+            ui::Theme::instance().setMode(themeController().themeMode());
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- router
+
+StartupRouter::StartupRouter(QWidget* parent) : Screen(parent) {
+    setObjectName(QStringLiteral("startupRouter"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    build();
+    _check();
+}
+
+StartupRouter::Choice StartupRouter::decide(bool loading, bool languageChosen, bool needsOnboarding) {
+    if (loading) return Choice::loading;
+    if (!languageChosen) return Choice::language;
+    if (needsOnboarding) return Choice::onboarding;
+    return Choice::welcome;
+}
+
+QCoro::Task<void> StartupRouter::_check() {
+    QPointer<StartupRouter> self = this;
+    const QString root = co_await StorageService::getStoragePath();
+    const QString marker = root + QStringLiteral("/.onboarding_done");
+    const bool chosen = co_await LanguageService::hasLanguage();
+    if (!self) co_return;
+    languageChosen = chosen;
+    needsOnboarding = !QFileInfo::exists(marker);
+    loading = false;
+    build();
+}
+
+void StartupRouter::build() {
+    while (QLayoutItem* item = layout()->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    const Choice c = choice();
+    if (c == Choice::loading) {
+        auto* holder = new QWidget(this);
+        auto* l = new QVBoxLayout(holder);
+        l->addStretch(1);
+        l->addWidget(new ui::Spinner(holder), 0, Qt::AlignHCenter);
+        l->addStretch(1);
+        layout()->addWidget(holder);
+        return;
+    }
+    Screen* first = makeFirstRunScreen(c);
+    layout()->addWidget(first);
+    first->setFocus();
+}
+
+// ---------------------------------------------------------------- entry
+
+QCoro::Task<void> appMain() {
+    amb::Binding& binding = amb::Binding::ensureInitialized();
+    // Date texts of every language come from the system locale data via QLocale.
+    const QString code = co_await LanguageService::getLanguage();
+    languageController().setLanguage(code);
+    co_await themeController().load();
+    auto* root = new AmbrelithApp;
+    binding.runApp(root);
+}

@@ -1,0 +1,87 @@
+// The root of the user interface and its start-up router.
+#pragma once
+
+#include "widgets/screen.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class Navigator;
+namespace ui {
+class MessageHost;
+}
+
+// A file path handed to the application by a platform integration; the
+// project list takes it, sets it back to empty and files it.
+class PendingSharedFile : public QObject {
+    Q_OBJECT
+public:
+    std::optional<QString> value() const { return value_; }
+    void setValue(std::optional<QString> v) {
+        value_ = std::move(v);
+        Q_EMIT changed();
+    }
+Q_SIGNALS:
+    void changed();
+
+private:
+    std::optional<QString> value_;
+};
+PendingSharedFile& pendingSharedFile();
+
+class AmbrelithApp : public QWidget {
+    Q_OBJECT
+public:
+    explicit AmbrelithApp(QWidget* parent = nullptr);
+    ~AmbrelithApp() override;
+    static AmbrelithApp* instance();
+
+    Navigator* navigator() const { return navigator_; }
+    ui::MessageHost* messenger() const { return messages_; }
+
+Q_SIGNALS:
+    // The application was paused (minimised, or lost focus).
+    void paused();
+    // The window's close button: the exit request.
+    void exitRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _onSettingsChanged();
+    void applyTheme(bool animate);
+    Navigator* navigator_;
+    ui::MessageHost* messages_;
+    bool dark_ = false;
+    bool filterInstalled_ = false;
+};
+
+class StartupRouter : public Screen {
+    Q_OBJECT
+public:
+    enum class Choice { loading, language, onboarding, welcome };
+    explicit StartupRouter(QWidget* parent = nullptr);
+
+    static Choice decide(bool loading, bool languageChosen, bool needsOnboarding);
+    Choice choice() const { return decide(loading, languageChosen, needsOnboarding); }
+
+    bool loading = true;
+    bool languageChosen = false;
+    bool needsOnboarding = false;
+
+private:
+    QCoro::Task<void> _check();
+    void build();
+};
+
+// The first screen the router shows for its choice (first-run screens).
+Screen* makeFirstRunScreen(StartupRouter::Choice choice);
+
+// The application's entry: settings first, then the root.
+QCoro::Task<void> appMain();

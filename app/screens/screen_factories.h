@@ -1,0 +1,25 @@
+// Screens that other screens open. Each factory is defined beside its screen;
+// one whose screen does not exist yet is defined in pending_links.cpp and
+// answers nullptr, so callers hide or disable the way there.
+#pragma once
+
+#include "models/event.h"
+
+#include <QString>
+
+class Screen;
+
+Screen* makeLanguageScreen(bool fromSettings);
+Screen* makeOnboardingScreen();
+Screen* makeWelcomeScreen();
+Screen* makeProjectsScreen();
+Screen* makeNewProjectScreen();
+Screen* makeEditProjectScreen(const QString& projectId);
+Screen* makeTutorialScreen();
+Screen* makeTimelineScreen(const QString& projectId);
+Screen* makeEventDetailScreen(const QString& projectId, const Event& event, int initialTab);
+Screen* makeNotesScreen(const QString& projectId, const Event& event);
+Screen* makeCalendarScreen(const QString& projectId);
+Screen* makeRemindersScreen();
+Screen* makeBackupScreen();
+Screen* makeImportScreen();

@@ -1,0 +1,95 @@
+// The storage folder and everything in it: projects index, project files,
+// media copies. Every change of project data runs through one first-in
+// first-out queue; reads are not queued. Projects are string-keyed JSON maps.
+#pragma once
+
+#include "models/event.h"
+#include "models/json.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+#include <set>
+#include <vector>
+
+class QThreadPool;
+
+using Project = Json;
+
+class StorageService {
+public:
+    // ---- folder, atomic writes, queue ----
+    static QCoro::Task<QString> getStoragePath();
+    static QCoro::Task<QString> getProjectsPath();
+    static QCoro::Task<void> writeAtomic(QString file, QByteArray bytes);
+    // Runs action (a blocking callable) after every earlier queued action has
+    // ended, whatever their outcome; its result or exception reaches the caller.
+    template <typename F>
+    static auto _synchronized(F action);
+
+    // ---- projects ----
+    static QCoro::Task<std::vector<Json>> loadProjectsIndex();
+    static QCoro::Task<std::optional<Project>> loadProject(QString id);
+    static QCoro::Task<std::vector<Project>> loadProjects();
+    static QCoro::Task<QString> saveProject(QString name, QString description);
+    static QCoro::Task<void> updateProject(QString id, QString name, QString description);
+    static QCoro::Task<void> deleteProject(QString id);
+    static QCoro::Task<void> setArchived(QString id, bool archived);
+    static bool isArchived(const Project& project);
+
+    // ---- events, reminders, whole projects, media ----
+    static QCoro::Task<void> saveEventToProject(QString projectId, Event event);
+    static QCoro::Task<void> updateEventInProject(QString projectId, Event event);
+    static QCoro::Task<void> deleteEventFromProject(QString projectId, QString eventId);
+    // Answers whether the record was stored (false: no such project or event).
+    static QCoro::Task<bool> addEventReminder(QString projectId, QString eventId, Json reminder);
+    static QCoro::Task<void> removeEventReminder(QString projectId, QString eventId, QString reminderId);
+    static QCoro::Task<void> replaceProject(Project project, std::optional<QString> replacingId = std::nullopt);
+    static QCoro::Task<void> saveRestoredProject(Project project);
+    static QCoro::Task<void> saveImportedProject(Project project);
+    static QCoro::Task<QString> copyFileToVault(QString sourcePath, QString kind);
+    static QCoro::Task<QString> getMediaPath(QString kind);
+    static QCoro::Task<std::vector<Json>> loadAllReminders();
+
+    // The four media kinds, in walking order.
+    static const std::vector<QString>& mediaKinds();
+    static QString _samePathKey(const QString& path);
+
+    // Blocking forms for code that already runs off the UI thread (the queue,
+    // backup and restore workers, tests, benchmarks).
+    struct Blocking {
+        static QString storagePath();
+        static QString projectsPath();
+        static QString mediaPath(const QString& kind);
+        static void writeAtomic(const QString& file, const QByteArray& bytes);
+        static std::vector<Json> loadProjectsIndex();
+        static std::optional<Project> loadProject(const QString& id);
+        static std::vector<Project> loadProjects();
+        static void saveIndex(const std::vector<Json>& index);
+        static void saveProject(const Project& project);
+        static QString projectFile(const QString& id);
+        static std::set<QString> mediaPaths(const Json& events);
+        static void deleteMediaFiles(const Json& events);
+        // Deletes the media of events that no other stored project (and no
+        // key in keep) still refers to.
+        static void deleteUnsharedMedia(const Json& events, const QString& exceptProjectId,
+                                        const std::set<QString>& keep = {});
+        static void deleteFile(const QString& path);
+        static void cancelEventReminder(const Json& event);
+        static QString copyFileToVault(const QString& sourcePath, const QString& kind);
+    };
+
+    // Forgets the cached storage folder (tests point HOME elsewhere).
+    static void _resetForTesting();
+    // The queue's single worker.
+    static QThreadPool* _queuePool();
+};
+
+#include "services/async.h"
+
+template <typename F>
+auto StorageService::_synchronized(F action) {
+    return async::run(_queuePool(), std::move(action));
+}

@@ -1,0 +1,375 @@
+// Events, reminder records, whole projects and media copies.
+#include "services/storage_service.h"
+
+#include "models/timestamps.h"
+#include "services/reminder_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace {
+
+using Blocking = StorageService::Blocking;
+
+[[noreturn]] void fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
+
+std::string stdText(const QString& s) { return s.toStdString(); }
+
+Json eventsOf(const Project& p) {
+    auto it = p.find("events");
+    if (it == p.end() || it->is_null()) return Json::array();
+    if (!it->is_array()) throw TypeError("\"events\" is not a list");
+    return *it;
+}
+
+bool idIs(const Json& object, const std::string& id) {
+    if (!object.is_object()) return false;
+    auto it = object.find("id");
+    return it != object.end() && it->is_string() && it->get_ref<const std::string&>() == id;
+}
+
+// The common frame: load, change the events, stamp, save. No project: nothing.
+template <typename F>
+bool editEvents(const QString& projectId, F change) {
+    auto p = Blocking::loadProject(projectId);
+    if (!p) return false;
+    Json events = eventsOf(*p);
+    const bool result = change(events);
+    (*p)["events"] = std::move(events);
+    (*p)["updatedAt"] = stdText(timestamps::nowText());
+    Blocking::saveProject(*p);
+    return result;
+}
+
+// Media paths that are ours: inside one of the storage folder's media folders.
+bool insideMediaFolders(const QString& path) {
+    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (const QString& kind : StorageService::mediaKinds()) {
+        const QString folder = QDir::cleanPath(Blocking::storagePath() + QStringLiteral("/media/") + kind);
+#ifdef _WIN32
+        const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+        const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+        if (file.startsWith(folder + QLatin1Char('/'), cs)) return true;
+    }
+    return false;
+}
+
+// Path keys of every media file still referenced by a stored project other
+// than the one named; a shared copy must outlive the project that goes.
+std::set<QString> keysReferencedElsewhere(const QString& exceptProjectId) {
+    std::set<QString> keys;
+    for (const Project& p : Blocking::loadProjects()) {
+        if (json::textOr(p, "id") == exceptProjectId) continue;
+        try {
+            for (const QString& path : Blocking::mediaPaths(eventsOf(p))) keys.insert(StorageService::_samePathKey(path));
+        } catch (...) {
+        }
+    }
+    return keys;
+}
+
+void deleteUnshared(const Json& events, const QString& projectId, const std::set<QString>& keep = {}) {
+    Blocking::deleteUnsharedMedia(events, projectId, keep);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- blocking helpers
+
+std::set<QString> StorageService::Blocking::mediaPaths(const Json& events) {
+    std::set<QString> paths;
+    if (!events.is_array()) return paths;
+    for (const Json& e : events) {
+        if (!e.is_object()) continue;
+        for (const QString& kind : mediaKinds()) {
+            auto list = e.find(stdText(kind));
+            if (list == e.end() || !list->is_array()) continue;
+            for (const Json& item : *list) {
+                if (!item.is_object()) continue;
+                auto path = item.find("path");
+                if (path == item.end() || !path->is_string() || path->get_ref<const std::string&>().empty()) continue;
+                paths.insert(QString::fromStdString(path->get_ref<const std::string&>()));
+            }
+        }
+    }
+    return paths;
+}
+
+void StorageService::Blocking::deleteUnsharedMedia(const Json& events, const QString& exceptProjectId,
+                                                   const std::set<QString>& keep) {
+    std::set<QString> shared = keysReferencedElsewhere(exceptProjectId);
+    shared.insert(keep.begin(), keep.end());
+    for (const QString& path : mediaPaths(events))
+        if (!shared.count(_samePathKey(path))) deleteFile(path);
+}
+
+void StorageService::Blocking::deleteMediaFiles(const Json& events) {
+    for (const QString& path : mediaPaths(events)) deleteFile(path);
+}
+
+void StorageService::Blocking::deleteFile(const QString& path) {
+    if (path.isEmpty()) return;
+    // Paths an import or restore brought from elsewhere are not ours to delete.
+    if (!insideMediaFolders(path)) return;
+    QFile::remove(path);
+}
+
+void StorageService::Blocking::cancelEventReminder(const Json& event) {
+    if (!event.is_object()) return;
+    std::vector<Json> reminders;
+    try {
+        reminders = Event::remindersFromJson(event);
+    } catch (...) {
+        return;
+    }
+    for (const Json& r : reminders) {
+        auto id = r.find("notificationId");
+        if (id == r.end() || !id->is_number_integer()) continue;
+        try {
+            ReminderService::cancelReminderBlocking(static_cast<int>(id->get<qint64>()));
+        } catch (...) {
+        }
+    }
+}
+
+QString StorageService::Blocking::copyFileToVault(const QString& sourcePath, const QString& kind) {
+    const QString folder = mediaPath(kind);
+    QString base = sourcePath.section(QLatin1Char('/'), -1);
+    base = base.section(QLatin1Char('\\'), -1);
+    const QString stamp = ids::millis();
+    QString target = folder + QLatin1Char('/') + stamp + QLatin1Char('_') + base;
+    // Never replace an existing copy: a second copy in the same millisecond
+    // gets a counter.
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = folder + QLatin1Char('/') + stamp + QLatin1Char('_') + QString::number(n) + QLatin1Char('_') + base;
+    if (!QFile::copy(sourcePath, target)) fail(QStringLiteral("cannot copy %1").arg(sourcePath));
+    return target;
+}
+
+// ---------------------------------------------------------------- events
+
+QCoro::Task<void> StorageService::saveEventToProject(QString projectId, Event event) {
+    Json object = event.toJson();
+    auto job = [projectId, object] {
+        editEvents(projectId, [&](Json& events) {
+            events.push_back(object);
+            return true;
+        });
+    };
+    co_await _synchronized(std::move(job));
+}
+
+QCoro::Task<void> StorageService::updateEventInProject(QString projectId, Event event) {
+    Json object = event.toJson();
+    const std::string id = stdText(event.id);
+    auto job = [projectId, object, id] {
+        editEvents(projectId, [&](Json& events) {
+            for (Json& stored : events) {
+                if (!idIs(stored, id)) continue;
+                Json next = object;
+                auto r = stored.find("reminders");
+                if (r != stored.end() && !r->is_null()) next["reminders"] = *r;
+                auto legacy = stored.find("reminder");
+                if (legacy != stored.end() && !legacy->is_null()) next["reminder"] = *legacy;
+                stored = std::move(next);
+                return true;
+            }
+            return false;
+        });
+    };
+    co_await _synchronized(std::move(job));
+}
+
+QCoro::Task<void> StorageService::deleteEventFromProject(QString projectId, QString eventId) {
+    const std::string id = stdText(eventId);
+    auto job = [projectId, id] {
+        Json removed = Json::array();
+        editEvents(projectId, [&](Json& events) {
+            Json kept = Json::array();
+            for (Json& e : events) (idIs(e, id) ? removed : kept).push_back(std::move(e));
+            events = std::move(kept);
+            return true;
+        });
+        // The change is committed; media and notifications are best effort.
+        try {
+            deleteUnshared(removed, QString());
+        } catch (...) {
+        }
+        for (const Json& e : removed) Blocking::cancelEventReminder(e);
+    };
+    co_await _synchronized(std::move(job));
+}
+
+namespace {
+template <typename Edit>
+bool editEventReminders(const QString& projectId, const std::string& eventId, Edit edit) {
+    return editEvents(projectId, [&](Json& events) {
+        for (Json& stored : events) {
+            if (!idIs(stored, eventId)) continue;
+            Json next = stored;
+            std::vector<Json> reminders = Event::remindersFromJson(next);
+            edit(reminders);
+            next.erase("reminder");
+            if (!reminders.empty())
+                next["reminders"] = Json(reminders);
+            else
+                next.erase("reminders");
+            stored = std::move(next);
+            return true;
+        }
+        return false;
+    });
+}
+}  // namespace
+
+QCoro::Task<bool> StorageService::addEventReminder(QString projectId, QString eventId, Json reminder) {
+    const std::string id = stdText(eventId);
+    auto job = [projectId, id, reminder] {
+        return editEventReminders(projectId, id, [&](std::vector<Json>& list) { list.push_back(reminder); });
+    };
+    co_return co_await _synchronized(std::move(job));
+}
+
+QCoro::Task<void> StorageService::removeEventReminder(QString projectId, QString eventId, QString reminderId) {
+    const std::string id = stdText(eventId);
+    const std::string rid = stdText(reminderId);
+    auto job = [projectId, id, rid] {
+        editEventReminders(projectId, id, [&](std::vector<Json>& list) {
+            std::erase_if(list, [&](const Json& r) { return idIs(r, rid); });
+        });
+    };
+    co_await _synchronized(std::move(job));
+}
+
+// ---------------------------------------------------------------- whole projects
+
+namespace {
+Json entryFor(const Project& p, const std::string& updatedAt) {
+    const std::string now = stdText(timestamps::nowText());
+    Json e = Json::object();
+    e["id"] = p.value("id", "");
+    e["name"] = p.contains("name") && p["name"].is_string() ? p["name"] : Json("");
+    e["description"] = p.contains("description") && p["description"].is_string() ? p["description"] : Json("");
+    e["createdAt"] = p.contains("createdAt") && p["createdAt"].is_string() ? p["createdAt"] : Json(now);
+    e["updatedAt"] = updatedAt;
+    return e;
+}
+
+QString requireId(const Project& project) {
+    auto it = project.find("id");
+    if (it == project.end() || !it->is_string()) throw TypeError("\"id\" is not a text");
+    const QString id = QString::fromStdString(it->get_ref<const std::string&>());
+    if (!ids::isProjectId(id)) throw std::runtime_error("not a project id");
+    return id;
+}
+
+void putEntry(std::vector<Json>& index, Json entry) {
+    const std::string id = entry["id"].get<std::string>();
+    for (Json& e : index)
+        if (idIs(e, id)) {
+            e = std::move(entry);
+            return;
+        }
+    index.push_back(std::move(entry));
+}
+}  // namespace
+
+QCoro::Task<void> StorageService::replaceProject(Project project, std::optional<QString> replacingId) {
+    auto job = [project, replacingId] {
+        const QString id = requireId(project);
+        const QString target = replacingId.value_or(id);
+        const auto old = Blocking::loadProject(target);
+        Blocking::saveProject(project);
+        auto index = Blocking::loadProjectsIndex();
+        if (target != id) {
+            std::erase_if(index, [&](const Json& e) { return idIs(e, stdText(target)); });
+            if (ids::isProjectId(target)) QFile::remove(Blocking::projectFile(target));
+        }
+        putEntry(index, entryFor(project, stdText(timestamps::nowText())));
+        Blocking::saveIndex(index);
+        if (old) {
+            std::set<QString> keep;
+            for (const QString& path : Blocking::mediaPaths(eventsOf(project))) keep.insert(_samePathKey(path));
+            const Json oldEvents = eventsOf(*old);
+            for (const Json& e : oldEvents) {
+                try {
+                    deleteUnshared(Json::array({e}), id, keep);
+                } catch (...) {
+                }
+                Blocking::cancelEventReminder(e);
+            }
+        }
+    };
+    co_await _synchronized(std::move(job));
+}
+
+QCoro::Task<void> StorageService::saveRestoredProject(Project project) {
+    auto job = [project]() mutable {
+        auto it = project.find("id");
+        if (it == project.end() || !it->is_string() || !ids::isProjectId(QString::fromStdString(it->get<std::string>())))
+            project["id"] = stdText(ids::newProjectId());
+        Blocking::saveProject(project);
+        auto index = Blocking::loadProjectsIndex();
+        const std::string now = stdText(timestamps::nowText());
+        const std::string updated =
+            project.contains("updatedAt") && project["updatedAt"].is_string() ? project["updatedAt"].get<std::string>() : now;
+        putEntry(index, entryFor(project, updated));
+        Blocking::saveIndex(index);
+    };
+    co_await _synchronized(std::move(job));
+}
+
+QCoro::Task<void> StorageService::saveImportedProject(Project project) {
+    auto job = [project] {
+        requireId(project);
+        Blocking::saveProject(project);
+        auto index = Blocking::loadProjectsIndex();
+        index.push_back(entryFor(project, stdText(timestamps::nowText())));
+        Blocking::saveIndex(index);
+    };
+    co_await _synchronized(std::move(job));
+}
+
+// ---------------------------------------------------------------- media, reminders
+
+QCoro::Task<QString> StorageService::copyFileToVault(QString sourcePath, QString kind) {
+    auto job = [sourcePath, kind] { return Blocking::copyFileToVault(sourcePath, kind); };
+    co_return co_await async::run(std::move(job));
+}
+
+QCoro::Task<QString> StorageService::getMediaPath(QString kind) {
+    auto job = [kind] { return Blocking::mediaPath(kind); };
+    co_return co_await async::run(std::move(job));
+}
+
+QCoro::Task<std::vector<Json>> StorageService::loadAllReminders() {
+    co_return co_await async::run([] {
+        std::vector<Json> rows;
+        for (const Project& p : Blocking::loadProjects()) {
+            const Json events = eventsOf(p);
+            for (const Json& e : events) {
+                if (!e.is_object()) continue;
+                for (const Json& r : Event::remindersFromJson(e)) {
+                    const QString at = json::textOr(r, "at");
+                    if (!timestamps::parse(at)) continue;
+                    Json row = Json::object();
+                    row["projectId"] = p.value("id", Json(""));
+                    row["projectName"] = p.contains("name") && p["name"].is_string() ? p["name"] : Json("");
+                    row["event"] = e;
+                    row["reminderId"] = r.contains("id") ? r["id"] : Json(nullptr);
+                    // Kept as the stored text; parse it with timestamps::parse.
+                    row["at"] = stdText(at);
+                    row["note"] = r.contains("note") && r["note"].is_string() ? r["note"] : Json("");
+                    row["notificationId"] = r.contains("notificationId") ? r["notificationId"] : Json(nullptr);
+                    rows.push_back(std::move(row));
+                }
+            }
+        }
+        return rows;
+    });
+}

@@ -1,0 +1,83 @@
+#include "widgets/dialogs.h"
+
+#include "widgets/theme.h"
+
+#include <QApplication>
+#include <QCoro/QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+QPointer<Dialog> g_open;
+}
+
+Dialog::Dialog(QWidget* parent, const QString& title) : QDialog(parent ? parent->window() : nullptr) {
+    setObjectName(QStringLiteral("appDialog"));
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Ambrelith") : title);
+    setModal(true);
+    setMinimumWidth(360);
+    setMaximumWidth(560);
+    const Colors& c = Theme::instance().colors();
+    setStyleSheet(QStringLiteral("QDialog#appDialog { background: %1; }"
+                                 "QLabel#dialogTitle { font-size: 20px; font-weight: 600; color: %2; }"
+                                 "QLabel { color: %2; }")
+                      .arg(rgb(c.surface), rgb(c.text)));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 20, 24, 16);
+    outer->setSpacing(14);
+    if (!title.isEmpty()) {
+        auto* t = new QLabel(title, this);
+        t->setObjectName(QStringLiteral("dialogTitle"));
+        t->setWordWrap(true);
+        outer->addWidget(t);
+    }
+    body_ = new QVBoxLayout;
+    body_->setSpacing(10);
+    outer->addLayout(body_);
+    buttons_ = new QHBoxLayout;
+    buttons_->addStretch(1);
+    outer->addLayout(buttons_);
+}
+
+QPushButton* Dialog::addButton(const QString& text, const QString& variant, int resultCode) {
+    auto* b = new QPushButton(text, this);
+    b->setProperty("variant", variant);
+    b->setCursor(Qt::PointingHandCursor);
+    connect(b, &QPushButton::clicked, this, [this, resultCode] { done(resultCode); });
+    buttons_->addWidget(b);
+    return b;
+}
+
+QCoro::Task<int> Dialog::exec_async() {
+    QPointer<Dialog> self = this;
+    g_open = this;
+    open();
+    const int result = co_await qCoro(this, &QDialog::finished);
+    co_return self ? result : QDialog::Rejected;
+}
+
+Dialog* openDialog() { return g_open && g_open->isVisible() ? g_open.data() : nullptr; }
+
+QCoro::Task<bool> confirm(QWidget* parent, const QString& title, const QString& message, const QString& actionText,
+                          const QString& cancelText, bool destructive) {
+    auto* d = new Dialog(parent, title);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    auto* text = new QLabel(message, d);
+    text->setWordWrap(true);
+    d->body()->addWidget(text);
+    d->addButton(cancelText, QStringLiteral("text"), QDialog::Rejected)->setObjectName(QStringLiteral("cancelButton"));
+    auto* action = d->addButton(actionText, QStringLiteral("filled"), QDialog::Accepted);
+    action->setObjectName(QStringLiteral("actionButton"));
+    if (destructive)
+        action->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(rgb(Theme::instance().colors().error)));
+    action->setDefault(true);
+    const int r = co_await d->exec_async();
+    co_return r == QDialog::Accepted;
+}
+
+}  // namespace ui

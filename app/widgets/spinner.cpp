@@ -1,0 +1,34 @@
+#include "widgets/spinner.h"
+
+#include "widgets/theme.h"
+
+#include <QPainter>
+#include <QTimer>
+
+namespace ui {
+
+Spinner::Spinner(QWidget* parent, int diameter) : QWidget(parent), diameter_(diameter) {
+    setObjectName(QStringLiteral("spinner"));
+    timer_ = new QTimer(this);
+    timer_->setInterval(16);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        angle_ = (angle_ + 6) % 360;
+        update();
+    });
+    setFixedSize(diameter + 8, diameter + 8);
+}
+
+QSize Spinner::sizeHint() const { return {diameter_ + 8, diameter_ + 8}; }
+
+void Spinner::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(kGold), 4, Qt::SolidLine, Qt::RoundCap));
+    const QRectF r(4, 4, diameter_, diameter_);
+    p.drawArc(r, -angle_ * 16, 270 * 16);
+}
+
+void Spinner::showEvent(QShowEvent*) { timer_->start(); }
+void Spinner::hideEvent(QHideEvent*) { timer_->stop(); }
+
+}  // namespace ui

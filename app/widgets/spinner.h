@@ -1,0 +1,27 @@
+// A turning gold arc: the loading state of a screen.
+#pragma once
+
+#include <QWidget>
+
+class QTimer;
+
+namespace ui {
+
+class Spinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit Spinner(QWidget* parent = nullptr, int diameter = 36);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+
+private:
+    QTimer* timer_;
+    int angle_ = 0;
+    int diameter_;
+};
+
+}  // namespace ui

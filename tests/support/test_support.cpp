@@ -1,0 +1,69 @@
+#include "test_support.h"
+
+#include "services/storage_service.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+void useHome(const QString& home) {
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+    qputenv("XDG_STATE_HOME", (home + "/.local/state").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home + "/.cache").toUtf8());
+    StorageService::_resetForTesting();
+}
+
+struct FreshStorage::Impl {
+    QTemporaryDir dir;
+    QByteArray oldHome;
+};
+
+FreshStorage::FreshStorage() : d(new Impl) {
+    d->oldHome = qgetenv("HOME");
+    useHome(d->dir.path());
+}
+
+FreshStorage::~FreshStorage() {
+    // Let queued changes end before the folder goes.
+    StorageService::_queuePool()->waitForDone();
+    useHome(QString::fromUtf8(d->oldHome));
+    delete d;
+}
+
+QString FreshStorage::home() const { return d->dir.path(); }
+QString FreshStorage::root() const { return StorageService::Blocking::storagePath(); }
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write test file");
+    f.write(bytes);
+}
+
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!pred()) {
+        if (deadline.hasExpired()) return pred();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+}  // namespace testsupport
