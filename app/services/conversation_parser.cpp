@@ -179,27 +179,27 @@ constexpr std::array<std::u16string_view, 3> kNoticePrefixes = {
     u"messages and calls are end-to-end encrypted", u"los mensajes y las llamadas están cifrados",
     u"los mensajes y las llamadas estan cifrados"};
 
+// Whether content, lower-cased, begins with entry (or equals it when whole).
+// Lower-casing character by character is the same as lower-casing the text
+// here: the only character whose full lower case differs from its simple one
+// is U+0130, which becomes "i" plus a combining dot that no entry holds.
+bool lowerMatches(QStringView content, std::u16string_view entry, bool whole) {
+    if (content.size() < qsizetype(entry.size())) return false;
+    if (whole && content.size() != qsizetype(entry.size())) return false;
+    for (size_t i = 0; i < entry.size(); ++i) {
+        const char16_t c = content[qsizetype(i)].unicode();
+        if (c == 0x130 || QChar::toLower(char32_t(c)) != entry[i]) return false;
+    }
+    return true;
+}
+
 bool isSystemOrOmitted(QStringView content) {
-    if (content.isEmpty()) return false;
-    // Every entry starts with one of these; lower-casing maps nothing but
-    // their capitals onto them (U+0130 becomes "i" plus a combining dot, which
-    // no entry continues with).
-    const char16_t first = content[0].unicode() < 0x80 ? (content[0].unicode() | 0x20) : 0;
-    if (content[0] == u'<') {
-    } else if (std::u16string_view(u"iavsgdlm").find(first) == std::u16string_view::npos) {
-        return false;
-    }
-    // Lower-casing never shortens a text, so a content longer than the longest
-    // entry can only match a prefix, and only its start matters for that.
-    constexpr qsizetype kHead = 64;
-    const QString lower = content.first(std::min(content.size(), kHead)).toString().toLower();
-    const QStringView whole = lower;
-    if (content.size() <= kHead) {
-        for (const auto p : kPlaceholders)
-            if (whole == QStringView(p.data(), qsizetype(p.size()))) return true;
-    }
+    // Lower-casing never shortens a text, so nothing longer than an entry can
+    // equal it.
+    for (const auto p : kPlaceholders)
+        if (lowerMatches(content, p, true)) return true;
     for (const auto p : kNoticePrefixes)
-        if (whole.startsWith(QStringView(p.data(), qsizetype(p.size())))) return true;
+        if (lowerMatches(content, p, false)) return true;
     return false;
 }
 
@@ -215,39 +215,108 @@ void forEachLine(QStringView text, F&& f) {
     }
 }
 
+// What normalizing changes inside a line.
+inline bool isMark(char16_t c) { return c == 0x200e || c == 0x200f || c == 0xfeff; }
+inline bool isOddBlank(char16_t c) { return c == 0xa0 || c == 0x2007 || c == 0x202f; }
+
+// The lines of the normalized text, without building it: a line that needs no
+// change is a view into the text, any other is normalized into a scratch
+// buffer that the next line overwrites.
+class NormalizedLines {
+public:
+    explicit NormalizedLines(QStringView text)
+        : s_(reinterpret_cast<const char16_t*>(text.utf16())), n_(text.size()), text_(text) {}
+
+    // The next line, and whether it is a view into the text (else it lives in
+    // the scratch buffer). False after the last line.
+    bool next(QStringView& line, bool& stable) {
+        if (done_) return false;
+        qsizetype i = pos_;
+        bool touched = false;
+        for (; i < n_; ++i) {
+            const char16_t c = s_[i];
+            if (c == u'\n' || c == u'\r') break;
+            if (c >= 0xa0 && (isMark(c) || isOddBlank(c))) touched = true;
+        }
+        if (!touched) {
+            line = text_.sliced(pos_, i - pos_);
+            stable = true;
+        } else {
+            scratch_.resize(i - pos_);
+            char16_t* const o = reinterpret_cast<char16_t*>(scratch_.data());
+            char16_t* w = o;
+            for (qsizetype k = pos_; k < i; ++k) {
+                const char16_t c = s_[k];
+                if (c < 0xa0) *w++ = c;
+                else if (isOddBlank(c)) *w++ = u' ';
+                else if (!isMark(c)) *w++ = c;
+            }
+            line = QStringView(scratch_).first(w - o);
+            stable = false;
+        }
+        if (i >= n_) done_ = true;
+        else pos_ = (s_[i] == u'\r' && i + 1 < n_ && s_[i + 1] == u'\n') ? i + 2 : i + 1;
+        return true;
+    }
+
+private:
+    const char16_t* s_;
+    qsizetype n_;
+    QStringView text_;
+    qsizetype pos_ = 0;
+    bool done_ = false;
+    QString scratch_;
+};
+
+// Whether the normalized text contains "<sms " or "<smses", looking at it as
+// it streams by.
+bool normalizedHasSmsElement(QStringView text) {
+    std::array<char16_t, 6> last{};  // the last six normalized characters, newest at the back
+    for (const QChar qc : text) {
+        char16_t c = qc.unicode();
+        if (isMark(c)) continue;
+        if (isOddBlank(c)) c = u' ';
+        else if (c == u'\r') c = u'\n';
+        std::copy(last.begin() + 1, last.end(), last.begin());
+        last[5] = c;
+        if (last[1] == u'<' && last[2] == u's' && last[3] == u'm' && last[4] == u's' && last[5] == u' ') return true;
+        if (last[0] == u'<' && last[1] == u's' && last[2] == u'm' && last[3] == u's' && last[4] == u'e' &&
+            last[5] == u's')
+            return true;
+    }
+    return false;
+}
+
 bool isBlank(QStringView line) { return line.trimmed().isEmpty(); }
 
-QString detectNormalized(const QString& n) {
-    int seen = 0;
-    bool header = false;
-    forEachLine(n, [&](QStringView line) {
-        if (ConversationParser::_matchHeader(line)) {
-            header = true;
-            return false;
-        }
-        return ++seen < 50;
-    });
-    if (header) return QStringLiteral("whatsapp");
-    if (n.contains(u"<smses") || n.contains(u"<sms ")) return QStringLiteral("sms");
+QString detect(QStringView text) {
+    NormalizedLines lines(text);
+    QStringView line;
+    bool stable;
+    for (int seen = 0; seen < 50 && lines.next(line, stable); ++seen)
+        if (ConversationParser::_matchHeader(line)) return QStringLiteral("whatsapp");
+    if (normalizedHasSmsElement(text)) return QStringLiteral("sms");
     return QStringLiteral("other");
 }
 
-std::vector<ConversationMessage> parseWhatsAppNormalized(const QString& n) {
+std::vector<ConversationMessage> whatsAppMessages(QStringView text) {
     std::vector<ConversationMessage> out;
     QString dateTime;  // date + " " + time of the open message
-    QString date, time;
     QString sender;
     bool open = false;
-    // The buffer: the first line's part as a view, and any further lines.
+    // The buffer: the first line's part (a view into the text, or a copy of
+    // it when the line was normalized), then any further lines.
     QStringView head;
+    QString headCopy;
     QString more;
     QString lastSender, lastDateTime;  // shared between messages to save memory
 
     auto flush = [&] {
-        if (open && !date.isNull()) {
+        if (open) {
             QString content;
             if (more.isEmpty()) {
-                content = head.trimmed().toString();
+                const QStringView t = head.trimmed();
+                content = (!headCopy.isNull() && t.size() == headCopy.size()) ? headCopy : t.toString();
             } else {
                 QString whole;
                 whole.reserve(head.size() + more.size());
@@ -258,37 +327,55 @@ std::vector<ConversationMessage> parseWhatsAppNormalized(const QString& n) {
             if (!content.isEmpty() && !isSystemOrOmitted(content)) {
                 if (sender != lastSender) lastSender = sender;
                 if (dateTime != lastDateTime) lastDateTime = dateTime;
-                out.push_back(ConversationMessage{lastSender, content, lastDateTime, false});
+                out.push_back(ConversationMessage{lastSender, std::move(content), lastDateTime, false});
             }
         }
         open = false;
         sender.clear();
         head = {};
+        headCopy = QString();
         more.clear();
     };
 
-    forEachLine(n, [&](QStringView line) {
-        if (isBlank(line)) return true;
+    NormalizedLines lines(text);
+    QStringView line;
+    bool stable;
+    while (lines.next(line, stable)) {
+        if (isBlank(line)) continue;
         const auto m = ConversationParser::_matchHeader(line);
         if (!m) {
             if (open) {
                 more += u'\n';
                 more += line;
             }
-            return true;
+            continue;
         }
         flush();
         const qsizetype idx = m->rest.indexOf(u": ");
-        if (idx <= 0) return true;  // a group notice: nothing opens
-        if (m->date != date) date = m->date.toString();
-        time = to24h(m->time, m->marker.isEmpty() ? std::nullopt : std::optional<char16_t>(m->marker[0].unicode()));
-        dateTime = date + u' ' + time;
+        if (idx <= 0) continue;  // a group notice: nothing opens
+        const QString time =
+            to24h(m->time, m->marker.isEmpty() ? std::nullopt : std::optional<char16_t>(m->marker[0].unicode()));
+        // Most messages share the minute of the one before: share its text.
+        if (lastDateTime.size() == m->date.size() + 1 + time.size() && lastDateTime.startsWith(m->date) &&
+            lastDateTime.endsWith(time) && lastDateTime[m->date.size()] == u' ') {
+            dateTime = lastDateTime;
+        } else {
+            dateTime.clear();
+            dateTime.reserve(m->date.size() + 1 + time.size());
+            dateTime += m->date;
+            dateTime += u' ';
+            dateTime += time;
+        }
         const QStringView who = m->rest.first(idx).trimmed();
         sender = who == lastSender ? lastSender : who.toString();
         head = m->rest.sliced(idx + 2);
+        if (!stable) {
+            // The scratch buffer goes with the next line: keep a copy.
+            headCopy = head.toString();
+            head = headCopy;
+        }
         open = true;
-        return true;
-    });
+    }
     flush();
     return out;
 }
@@ -475,10 +562,10 @@ QString ConversationParser::normalize(const QString& text) {
     return out;
 }
 
-QString ConversationParser::detectSource(const QString& text) { return detectNormalized(normalize(text)); }
+QString ConversationParser::detectSource(const QString& text) { return detect(text); }
 
 std::vector<ConversationMessage> ConversationParser::parseWhatsApp(const QString& text) {
-    return parseWhatsAppNormalized(normalize(text));
+    return whatsAppMessages(text);
 }
 
 std::vector<ConversationMessage> ConversationParser::parseSmsXml(const QString& text) {
@@ -558,15 +645,12 @@ bool ConversationParser::_isSystemOrOmitted(const QString& content) { return isS
 
 ParseResult ConversationParser::parse(const QString& text) {
     ParseResult r;
-    QString n = normalize(text);
-    r.source = detectNormalized(n);
+    r.source = detect(text);
     if (r.source == u"whatsapp") {
-        r.messages = parseWhatsAppNormalized(n);
+        r.messages = whatsAppMessages(text);
     } else if (r.source == u"sms") {
-        n = QString();  // the backup is read as written
-        r.messages = parseSmsXml(text);
+        r.messages = parseSmsXml(text);  // read as written, not normalized
     } else {
-        n = QString();
         forEachLine(text, [&](QStringView line) {
             const QStringView t = line.trimmed();
             if (!t.isEmpty())

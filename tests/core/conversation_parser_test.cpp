@@ -269,6 +269,24 @@ TEST(ConversationParserWhatsApp, SystemOrOmitted) {
     }
 }
 
+TEST(ConversationParserNormalize, LineBreaksBlanksAndMarks) {
+    const std::pair<QString, QString> cases[] = {
+        {"a\r\nb\rc\nd", "a\nb\nc\nd"},
+        {"\r\r\n\n\r", "\n\n\n\n"},
+        {QString::fromUtf16(u"9:05\u202fPM\u00a0x\u2007y"), "9:05 PM x y"},
+        {QString::fromUtf16(u"\ufeff\u200e[x]\u200f\r\u200e\n"), "[x]\n\n"},
+        {QString::fromUtf16(u"\u2028\u3000\t"), QString::fromUtf16(u"\u2028\u3000\t")},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) {
+        SCOPED_TRACE(in.toStdString());
+        EXPECT_EQ(ConversationParser::normalize(in), out);
+        // Line by line reading must agree with reading the normalized text.
+        const QString chat = "1/2/24, 10:00 - Ana: <" + in + ">\n" + in + "\n1/2/24, 10:01 - Ana: " + in + "end";
+        EXPECT_EQ(ConversationParser::parseWhatsApp(chat), ConversationParser::parseWhatsApp(ConversationParser::normalize(chat)));
+    }
+}
+
 TEST(ConversationParserDetect, LooksAtTheFirstFiftyLinesOnly) {
     auto withHeaderAt = [](int lineNo, const QString& filler, const QString& eol) {
         QString t;
@@ -285,6 +303,8 @@ TEST(ConversationParserDetect, LooksAtTheFirstFiftyLinesOnly) {
         {withHeaderAt(51, "<smses>", "\n"), "sms"},
         {"<smses count=\"0\"></smses>", "sms"},
         {"<sms\u00a0body=\"x\"/>", "sms"},
+        {QString::fromUtf16(u"<sm\u200es\u202fbody=\"x\"/>"), "sms"},
+        {QString::fromUtf16(u"\u200e[1/2/24, 10:00:00\u202fAM] Ana: hola"), "whatsapp"},
         {"<smsbody/>", "other"},
         {"<SMS body=\"x\"/>", "other"},
         {"", "other"},
