@@ -1,6 +1,6 @@
 // Throughput of the chat export parser on exports of years of chatting: a
 // million-line WhatsApp export in each line layout and an SMS backup of
-// 200,000 elements. Prints MB/s (of the UTF-8 file) and the memory the parse
+// 200,000 elements (and, for comparison, a million lines of plain text). Prints MB/s (of the UTF-8 file) and the memory the parse
 // needs on top of its input.
 #include "services/conversation_parser.h"
 
@@ -159,5 +159,12 @@ int main(int argc, char** argv) {
     inChild(argc, argv, [] { run("whatsapp android", whatsApp(false, 1'000'000)); });
     inChild(argc, argv, [] { run("whatsapp iphone", whatsApp(true, 1'000'000)); });
     inChild(argc, argv, [] { run("sms backup", smsBackup(200'000)); });
+    // Not a chat export at all: one message per line, each stamped with the time.
+    inChild(argc, argv, [] {
+        QRandomGenerator rng(3);
+        QString text;
+        for (int i = 0; i < 1'000'000; ++i) text += words(rng, 1 + rng.bounded(9)) + u'\n';
+        run("other text", text);
+    });
     return 0;
 }

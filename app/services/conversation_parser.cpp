@@ -526,6 +526,40 @@ QString smsDateTime(const QDateTime& t) {
         .arg(h.minute(), 2, 10, QLatin1Char('0'));
 }
 
+// The current time in the stored form, for every line of a plain text. The
+// date and time up to the second are formatted once per second; the rest is
+// digits.
+class LineStamps {
+public:
+    QString now() {
+        const qint64 us = timestamps::nowMicros();
+        if (us == lastMicros_) return last_;
+        const qint64 second = us / 1'000'000;
+        if (second != second_) {
+            second_ = second;
+            prefix_ = QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss."));
+        }
+        const int millis = int(us / 1000 % 1000), micros = int(us % 1000);
+        QString out;
+        out.reserve(prefix_.size() + 6);
+        out += prefix_;
+        auto three = [&](int v) {
+            out += QChar(u'0' + v / 100);
+            out += QChar(u'0' + v / 10 % 10);
+            out += QChar(u'0' + v % 10);
+        };
+        three(millis);
+        if (micros != 0) three(micros);
+        lastMicros_ = us;
+        last_ = out;
+        return out;
+    }
+
+private:
+    qint64 second_ = -1, lastMicros_ = -1;
+    QString prefix_, last_;
+};
+
 }  // namespace
 
 std::optional<ConversationParser::HeaderMatch> ConversationParser::_matchHeader(QStringView line) {
@@ -651,11 +685,11 @@ ParseResult ConversationParser::parse(const QString& text) {
     } else if (r.source == u"sms") {
         r.messages = parseSmsXml(text);  // read as written, not normalized
     } else {
+        LineStamps stamps;
+        const QString unknown = QStringLiteral("Desconocido");
         forEachLine(text, [&](QStringView line) {
             const QStringView t = line.trimmed();
-            if (!t.isEmpty())
-                r.messages.push_back(ConversationMessage{QStringLiteral("Desconocido"), t.toString(),
-                                                         timestamps::nowText(), false});
+            if (!t.isEmpty()) r.messages.push_back(ConversationMessage{unknown, t.toString(), stamps.now(), false});
             return true;
         });
     }

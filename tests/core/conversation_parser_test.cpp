@@ -328,7 +328,9 @@ TEST(ConversationParserParse, OtherTextIsOneMessagePerLine) {
         EXPECT_EQ(m.sender, "Desconocido");
         EXPECT_EQ(m.content, contents[i]);
         EXPECT_FALSE(m.isMe);
-        EXPECT_TRUE(timestamps::parse(m.dateTime).has_value()) << m.dateTime.toStdString();
+        const auto stamp = timestamps::parse(m.dateTime);
+        ASSERT_TRUE(stamp.has_value()) << m.dateTime.toStdString();
+        EXPECT_EQ(timestamps::format(*stamp), m.dateTime);  // the stored form exactly
         EXPECT_LE(before, m.dateTime);
         EXPECT_GE(after, m.dateTime);
     }
