@@ -17,12 +17,19 @@
 
 namespace {
 
-// White space as the header and element patterns mean it: Unicode White_Space,
-// the same set QChar::isSpace (and so QString::trimmed) uses.
+// White space, for the patterns and for trimming alike: Unicode White_Space
+// and the byte-order mark, which a text file may carry at the start.
 inline bool isWhite(char16_t c) {
     if (c < 0x80) return c == u' ' || (c >= 0x09 && c <= 0x0d);
     return c == 0x85 || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a) || c == 0x2028 ||
-           c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+           c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000 || c == 0xfeff;
+}
+
+QStringView trim(QStringView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && isWhite(s[b].unicode())) ++b;
+    while (e > b && isWhite(s[e - 1].unicode())) --e;
+    return s.sliced(b, e - b);
 }
 
 // What "." does not match.
@@ -123,7 +130,7 @@ std::optional<ConversationParser::HeaderMatch> matchForm(QStringView line, bool 
 // Dart-style lenient integer: blanks around, an optional sign, decimal digits,
 // within 64 bits.
 std::optional<qint64> parseInteger(QStringView text) {
-    text = text.trimmed();
+    text = trim(text);
     if (text.isEmpty()) return std::nullopt;
     bool negative = false;
     qsizetype i = 0;
@@ -287,7 +294,7 @@ bool normalizedHasSmsElement(QStringView text) {
     return false;
 }
 
-bool isBlank(QStringView line) { return line.trimmed().isEmpty(); }
+bool isBlank(QStringView line) { return trim(line).isEmpty(); }
 
 QString detect(QStringView text) {
     NormalizedLines lines(text);
@@ -315,14 +322,14 @@ std::vector<ConversationMessage> whatsAppMessages(QStringView text) {
         if (open) {
             QString content;
             if (more.isEmpty()) {
-                const QStringView t = head.trimmed();
+                const QStringView t = trim(head);
                 content = (!headCopy.isNull() && t.size() == headCopy.size()) ? headCopy : t.toString();
             } else {
                 QString whole;
                 whole.reserve(head.size() + more.size());
                 whole += head;
                 whole += more;
-                content = QStringView(whole).trimmed().toString();
+                content = trim(whole).toString();
             }
             if (!content.isEmpty() && !isSystemOrOmitted(content)) {
                 if (sender != lastSender) lastSender = sender;
@@ -366,7 +373,7 @@ std::vector<ConversationMessage> whatsAppMessages(QStringView text) {
             dateTime += u' ';
             dateTime += time;
         }
-        const QStringView who = m->rest.first(idx).trimmed();
+        const QStringView who = trim(m->rest.first(idx));
         sender = who == lastSender ? lastSender : who.toString();
         head = m->rest.sliced(idx + 2);
         if (!stable) {
@@ -688,7 +695,7 @@ ParseResult ConversationParser::parse(const QString& text) {
         LineStamps stamps;
         const QString unknown = QStringLiteral("Desconocido");
         forEachLine(text, [&](QStringView line) {
-            const QStringView t = line.trimmed();
+            const QStringView t = trim(line);
             if (!t.isEmpty()) r.messages.push_back(ConversationMessage{unknown, t.toString(), stamps.now(), false});
             return true;
         });

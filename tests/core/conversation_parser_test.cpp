@@ -47,7 +47,7 @@ const auto* const kSmsEnv = ::testing::AddGlobalTestEnvironment(new SmsEnvironme
 // The header expressions as a backtracking engine runs them, for comparison
 // with the parser's own matcher. White space and "." spelled out as classes so
 // they mean what the parser means (Unicode white space; no line breaks).
-const QString kWs = QStringLiteral(R"([\t\n\x{0B}\f\r \x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}])");
+const QString kWs = QStringLiteral(R"([\t\n\x{0B}\f\r \x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF}])");
 const QString kDot = QStringLiteral(R"([^\n\r\x{2028}\x{2029}])");
 QRegularExpression referencePattern(QString p) {
     p.replace(QStringLiteral(R"(\s)"), kWs).replace(QStringLiteral("(.*)"), QStringLiteral("(%1*)").arg(kDot));
@@ -336,6 +336,11 @@ TEST(ConversationParserParse, OtherTextIsOneMessagePerLine) {
     }
     EXPECT_EQ(r.participants, QStringList{"Desconocido"});
     EXPECT_EQ(r.participantsText, "Desconocido");
+
+    // A byte-order mark left in the text is trimmed like white space.
+    const auto bom = ConversationParser::parse(QString::fromUtf16(u"\ufeff notes\u00a0\n\ufeff\n"));
+    ASSERT_EQ(bom.messages.size(), 1u);
+    EXPECT_EQ(bom.messages[0].content, "notes");
 }
 
 TEST(ConversationParserParse, ParticipantsInOrderOfFirstAppearance) {

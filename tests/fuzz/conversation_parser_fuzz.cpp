@@ -31,7 +31,7 @@ namespace {
 
 QRegularExpression reference(QString p) {
     const QString ws = QStringLiteral(
-        R"([\t\n\x{0B}\f\r \x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}])");
+        R"([\t\n\x{0B}\f\r \x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF}])");
     p.replace(QStringLiteral(R"(\s)"), ws).replace(QStringLiteral("(.*)"), QStringLiteral(R"(([^\n\r\x{2028}\x{2029}]*))"));
     QRegularExpression re(p, QRegularExpression::CaseInsensitiveOption);
     re.optimize();
