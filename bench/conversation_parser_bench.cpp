@@ -1,7 +1,7 @@
 // Throughput of the chat export parser on exports of years of chatting: a
-// million-line WhatsApp export in each line layout and an SMS backup of
-// 200,000 elements (and, for comparison, a million lines of plain text). Prints MB/s (of the UTF-8 file) and the memory the parse
-// needs on top of its input.
+// million-line WhatsApp export in each line layout, an SMS backup of 200,000
+// elements and, for comparison, a million lines of plain text. Prints MB/s (of
+// the UTF-8 file) and the memory the parse needs on top of its input.
 #include "services/conversation_parser.h"
 
 #include <QCoreApplication>
