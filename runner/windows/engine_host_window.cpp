@@ -28,7 +28,8 @@ bool EngineHostWindow::WindowCreated() {
 
 void EngineHostWindow::ShowOnce() {
     KillTimer(GetHandle(), kShowTimer);
-    ShowNormal();
+    // A first frame after the timeout leaves the window as the user has it.
+    if (!IsWindowVisible(GetHandle())) ShowNormal();
 }
 
 void EngineHostWindow::WindowDestroyed() {
@@ -41,8 +42,7 @@ void EngineHostWindow::WindowDestroyed() {
 LRESULT EngineHostWindow::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     // Our own timer, ahead of the engine: the fallback must not depend on it.
     if (message == WM_TIMER && wparam == kShowTimer) {
-        KillTimer(window, kShowTimer);
-        if (!IsWindowVisible(window)) ShowNormal();
+        ShowOnce();
         return 0;
     }
     if (controller_) {
