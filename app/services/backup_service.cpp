@@ -155,7 +155,8 @@ QCoro::Task<BackupResult> BackupService::_performBackup() {
         const QString folder = co_await _resolveFolder(true);
         if (folder.isEmpty()) co_return BackupResult{false, T::get("noBackupFolder")};
         if (SafService::isSafUri(folder)) {
-            if (!co_await SafService::hasAccess(folder)) co_return BackupResult{false, T::get("backupFolderNoAccess")};
+            const bool access = co_await SafService::hasAccess(folder);
+            if (!access) co_return BackupResult{false, T::get("backupFolderNoAccess")};
             co_await SafService::resetCache(folder);
         } else {
             // Jobs are named before co_await: GCC 12 destroys closure temporaries there twice.
@@ -188,12 +189,17 @@ QString BackupService::_successMessage(int projects, int copied, int removed) {
 
 void BackupService::runIfDue() {
     async::detach([]() -> QCoro::Task<void> {
-        if (co_await shouldBackup()) co_await performBackup();
+        const bool due = co_await shouldBackup();
+        if (due) co_await performBackup();
     }());
 }
 
 QCoro::Task<std::optional<BackupResult>> BackupService::runNow(bool requireFolder) {
-    if (requireFolder && !co_await BackupSettings::hasBackupFolder()) co_return std::nullopt;
+    if (requireFolder) {
+        // Awaited on its own line: GCC 12 mishandles co_await inside && and ||.
+        const bool has = co_await BackupSettings::hasBackupFolder();
+        if (!has) co_return std::nullopt;
+    }
     co_return co_await performBackup();
 }
 

@@ -81,7 +81,10 @@ void BackupSettings::Blocking::updateLastBackupAt(std::optional<QDateTime> media
 
 QCoro::Task<QString> BackupSettings::getBackupFolder() { co_return co_await async::run(&Blocking::getBackupFolder); }
 
-QCoro::Task<bool> BackupSettings::hasBackupFolder() { co_return !(co_await getBackupFolder()).isEmpty(); }
+QCoro::Task<bool> BackupSettings::hasBackupFolder() {
+    const QString folder = co_await getBackupFolder();
+    co_return !folder.isEmpty();
+}
 
 QCoro::Task<void> BackupSettings::setBackupFolder(QString folder) {
     auto job = [folder] { Blocking::setBackupFolder(folder); };  // named: see BackupStore::writeFile
