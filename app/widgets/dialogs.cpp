@@ -65,8 +65,9 @@ Dialog* openDialog() { return g_open && g_open->isVisible() ? g_open.data() : nu
 
 QCoro::Task<bool> confirm(QWidget* parent, const QString& title, const QString& message, const QString& actionText,
                           const QString& cancelText, bool destructive) {
+    // Deleted after the answer, not on close: an awaited finished() never
+    // resumes once its sender is gone.
     auto* d = new Dialog(parent, title);
-    d->setAttribute(Qt::WA_DeleteOnClose);
     auto* text = new QLabel(message, d);
     text->setWordWrap(true);
     d->body()->addWidget(text);
@@ -76,7 +77,9 @@ QCoro::Task<bool> confirm(QWidget* parent, const QString& title, const QString& 
     if (destructive)
         action->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(rgb(Theme::instance().colors().error)));
     action->setDefault(true);
+    QPointer<Dialog> guard = d;
     const int r = co_await d->exec_async();
+    if (guard) guard->deleteLater();
     co_return r == QDialog::Accepted;
 }
 
