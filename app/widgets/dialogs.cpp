@@ -55,19 +55,24 @@ QPushButton* Dialog::addButton(const QString& text, const QString& variant, int 
 
 QCoro::Task<int> Dialog::exec_async() {
     QPointer<Dialog> self = this;
+    // The awaited signal arrives queued: a dialog deleted on close would be
+    // gone before it, and the caller would never resume. Delete it after.
+    const bool deleteAfter = testAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_DeleteOnClose, false);
     g_open = this;
     open();
     const int result = co_await qCoro(this, &QDialog::finished);
-    co_return self ? result : QDialog::Rejected;
+    if (!self) co_return QDialog::Rejected;
+    if (deleteAfter) deleteLater();
+    co_return result;
 }
 
 Dialog* openDialog() { return g_open && g_open->isVisible() ? g_open.data() : nullptr; }
 
 QCoro::Task<bool> confirm(QWidget* parent, const QString& title, const QString& message, const QString& actionText,
                           const QString& cancelText, bool destructive) {
-    // Deleted after the answer, not on close: an awaited finished() never
-    // resumes once its sender is gone.
     auto* d = new Dialog(parent, title);
+    d->setAttribute(Qt::WA_DeleteOnClose);
     auto* text = new QLabel(message, d);
     text->setWordWrap(true);
     d->body()->addWidget(text);
@@ -77,9 +82,7 @@ QCoro::Task<bool> confirm(QWidget* parent, const QString& title, const QString& 
     if (destructive)
         action->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(rgb(Theme::instance().colors().error)));
     action->setDefault(true);
-    QPointer<Dialog> guard = d;
     const int r = co_await d->exec_async();
-    if (guard) guard->deleteLater();
     co_return r == QDialog::Accepted;
 }
 
