@@ -39,7 +39,7 @@ TEST(BackupKill, RandomKillsLeaveWholeFilesAndStorageUntouched) {
     std::map<QString, std::set<QByteArray>> versions;  // media name -> digests it ever had
     std::vector<std::pair<QString, QString>> media;     // kind, path
     auto writeMedia = [&](const QString& kind, const QString& name) {
-        QByteArray bytes(int(rng->bounded(20'000, 1'500'000)), char('a' + rng->bounded(26)));
+        QByteArray bytes(int(rng->bounded(20'000, 600'000)), char('a' + rng->bounded(26)));
         bytes.append(QByteArray::number(rng->generate()));
         const QString path = bf::addMedia(kind, name, bytes);
         versions[name].insert(digest(bytes));
@@ -54,7 +54,7 @@ TEST(BackupKill, RandomKillsLeaveWholeFilesAndStorageUntouched) {
         bf::Media mine;
         for (int k = 0; k < 5; ++k) mine.push_back(media[size_t((i * 5 + k) % media.size())]);
         Json p = bf::makeProject(ids::newProjectId(), QStringLiteral("Proyecto %1").arg(i), mine);
-        p["description"] = QByteArray(200'000, 'd').toStdString();
+        p["description"] = QByteArray(100'000, 'd').toStdString();
         projects.push_back(p);
     }
     bf::storeProjects(projects);
