@@ -1,5 +1,7 @@
 #include "services/backup_service.h"
 
+#include "services/platform_plugins.h"
+
 #include "models/timestamps.h"
 #include "services/async.h"
 #include "services/backup_settings.h"
@@ -107,8 +109,15 @@ QCoro::Task<bool> BackupService::chooseFolder() {
         QMutexLocker lock(&g_pickerMutex);
         picker = g_picker;
     }
-    if (!picker) co_return false;
-    const std::optional<QString> chosen = co_await picker();
+    std::optional<QString> chosen;
+    if (picker) {
+        chosen = co_await picker();
+    } else {
+        // The platform's folder picker, from the file-dialog plug-in.
+        auto* selector = PlatformPlugins::plugin<amb::plugins::FileSelector>();
+        if (!selector) co_return false;
+        chosen = selector->pickFolder();
+    }
     if (!chosen || chosen->isEmpty()) co_return false;
     co_await BackupSettings::setBackupFolder(*chosen);
     co_return true;
