@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -26,6 +27,10 @@ namespace {
 QMutex g_rootMutex;
 QString g_root;
 bool g_migrationTried = false;
+// Atomic writes share one temporary name per target; two writers of the same
+// target (the queue and an unqueued reader creating the index, say) must not
+// interleave on it.
+QRecursiveMutex g_writeMutex;
 
 QString sanitizeFolderName(QString name) {
     static const QString bad = QStringLiteral("<>:\"/\\|?*");
@@ -119,6 +124,10 @@ void migrateOnce(const QString& root) {
 
 QString indexFile() {
     const QString path = StorageService::Blocking::storagePath() + QStringLiteral("/projects_index.json");
+    if (QFileInfo::exists(path)) return path;
+    // Checked again under the write lock: a reader must not put "[]" over an
+    // index that a queued change has just written.
+    QMutexLocker lock(&g_writeMutex);
     if (!QFileInfo::exists(path)) StorageService::Blocking::writeAtomic(path, QByteArrayLiteral("[]"));
     return path;
 }
@@ -172,6 +181,7 @@ QString StorageService::Blocking::mediaPath(const QString& kind) {
 }
 
 void StorageService::Blocking::writeAtomic(const QString& file, const QByteArray& bytes) {
+    QMutexLocker lock(&g_writeMutex);
     const QString tmp = file + QStringLiteral(".tmp");
     writeDurably(tmp, bytes);
     if (replaceFile(tmp, file)) return;
@@ -322,20 +332,19 @@ QCoro::Task<void> StorageService::updateProject(QString id, QString name, QStrin
 
 QCoro::Task<void> StorageService::deleteProject(QString id) {
     co_await _synchronized([id] {
-        // An id of another form names no file of ours.
-        const bool named = ids::isProjectId(id);
+        // An id of another form names no file of ours: nothing is touched.
+        if (!ids::isProjectId(id)) return;
         const auto p = Blocking::loadProject(id);
         // The file and the index go first: a failure here leaves the project
         // with its media. Media and notifications are cleaned afterwards.
-        if (named) {
-            const QString file = Blocking::projectFile(id);
-            if (QFileInfo::exists(file) && !QFile::remove(file)) fail(QStringLiteral("cannot delete %1").arg(file));
-        }
+        const QString file = Blocking::projectFile(id);
+        if (QFileInfo::exists(file) && !QFile::remove(file)) fail(QStringLiteral("cannot delete %1").arg(file));
         auto index = Blocking::loadProjectsIndex();
         std::erase_if(index, [&](const Json& e) { return idIs(e, id.toStdString()); });
         Blocking::saveIndex(index);
         if (p) {
-            const Json events = p->contains("events") && (*p)["events"].is_array() ? (*p)["events"] : Json::array();
+            const auto it = p->find("events");
+            const Json events = it != p->end() && it->is_array() ? *it : Json::array();
             try {
                 Blocking::deleteUnsharedMedia(events, id);
             } catch (...) {

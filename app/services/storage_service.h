@@ -35,6 +35,8 @@ public:
     static QCoro::Task<std::vector<Project>> loadProjects();
     static QCoro::Task<QString> saveProject(QString name, QString description);
     static QCoro::Task<void> updateProject(QString id, QString name, QString description);
+    // Project file and index first, then media and notifications (best effort).
+    // An id that is not of the UUID form names no project: nothing is touched.
     static QCoro::Task<void> deleteProject(QString id);
     static QCoro::Task<void> setArchived(QString id, bool archived);
     static bool isArchived(const Project& project);
@@ -51,6 +53,9 @@ public:
     static QCoro::Task<void> saveImportedProject(Project project);
     static QCoro::Task<QString> copyFileToVault(QString sourcePath, QString kind);
     static QCoro::Task<QString> getMediaPath(QString kind);
+    // One row per reminder whose "at" parses, in project/event order:
+    // "projectId", "projectName", "event", "reminderId", "at" (the parsed time
+    // in the stored form, see timestamps::format), "note", "notificationId".
     static QCoro::Task<std::vector<Json>> loadAllReminders();
 
     // The four media kinds, in walking order.

@@ -47,16 +47,23 @@ bool editEvents(const QString& projectId, F change) {
 // Media paths that are ours: inside one of the storage folder's media folders.
 bool insideMediaFolders(const QString& path) {
     const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    for (const QString& kind : StorageService::mediaKinds()) {
-        const QString folder = QDir::cleanPath(Blocking::storagePath() + QStringLiteral("/media/") + kind);
+    const QString root = Blocking::storagePath();
 #ifdef _WIN32
-        const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
 #else
-        const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
 #endif
+    for (const QString& kind : StorageService::mediaKinds()) {
+        const QString folder = QDir::cleanPath(root + QStringLiteral("/media/") + kind);
         if (file.startsWith(folder + QLatin1Char('/'), cs)) return true;
     }
     return false;
+}
+
+// Lenient form for clean-up after a change is committed: never raises.
+Json eventsOrEmpty(const Project& p) {
+    auto it = p.find("events");
+    return it != p.end() && it->is_array() ? *it : Json::array();
 }
 
 // Path keys of every media file still referenced by a stored project other
@@ -102,9 +109,13 @@ std::set<QString> StorageService::Blocking::mediaPaths(const Json& events) {
 
 void StorageService::Blocking::deleteUnsharedMedia(const Json& events, const QString& exceptProjectId,
                                                    const std::set<QString>& keep) {
-    std::set<QString> shared = keysReferencedElsewhere(exceptProjectId);
-    shared.insert(keep.begin(), keep.end());
+    std::vector<QString> candidates;
     for (const QString& path : mediaPaths(events))
+        if (!keep.count(_samePathKey(path)) && insideMediaFolders(path)) candidates.push_back(path);
+    // Reading every project is the costly part: only when something may go.
+    if (candidates.empty()) return;
+    const std::set<QString> shared = keysReferencedElsewhere(exceptProjectId);
+    for (const QString& path : candidates)
         if (!shared.count(_samePathKey(path))) deleteFile(path);
 }
 
@@ -141,13 +152,36 @@ QString StorageService::Blocking::copyFileToVault(const QString& sourcePath, con
     const QString folder = mediaPath(kind);
     QString base = sourcePath.section(QLatin1Char('/'), -1);
     base = base.section(QLatin1Char('\\'), -1);
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot copy %1: %2").arg(sourcePath, source.errorString()));
     const QString stamp = ids::millis();
+    // Never replace an existing copy: the name is claimed with an exclusive
+    // create, and a copy in the same millisecond gets a counter. This holds
+    // for copies running at the same time too.
     QString target = folder + QLatin1Char('/') + stamp + QLatin1Char('_') + base;
-    // Never replace an existing copy: a second copy in the same millisecond
-    // gets a counter.
-    for (int n = 2; QFileInfo::exists(target); ++n)
+    QFile out;
+    for (int n = 2;; ++n) {
+        out.setFileName(target);
+        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
+        if (!QFileInfo::exists(target) || n > 10000)
+            fail(QStringLiteral("cannot copy %1 to %2: %3").arg(sourcePath, target, out.errorString()));
         target = folder + QLatin1Char('/') + stamp + QLatin1Char('_') + QString::number(n) + QLatin1Char('_') + base;
-    if (!QFile::copy(sourcePath, target)) fail(QStringLiteral("cannot copy %1").arg(sourcePath));
+    }
+    QString why;
+    while (why.isEmpty() && !source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError) why = source.errorString();
+        else if (out.write(chunk) != chunk.size()) why = out.errorString();
+    }
+    if (why.isEmpty() && !out.flush()) why = out.errorString();
+    out.close();
+    if (why.isEmpty() && out.error() != QFileDevice::NoError) why = out.errorString();
+    if (!why.isEmpty()) {
+        out.remove();  // no half copy left behind
+        fail(QStringLiteral("cannot copy %1 to %2: %3").arg(sourcePath, target, why));
+    }
+    out.setPermissions(source.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     return target;
 }
 
@@ -256,6 +290,7 @@ Json entryFor(const Project& p, const std::string& updatedAt) {
 }
 
 QString requireId(const Project& project) {
+    if (!project.is_object()) throw TypeError("a project is not an object");
     auto it = project.find("id");
     if (it == project.end() || !it->is_string()) throw TypeError("\"id\" is not a text");
     const QString id = QString::fromStdString(it->get_ref<const std::string&>());
@@ -287,23 +322,33 @@ QCoro::Task<void> StorageService::replaceProject(Project project, std::optional<
         }
         putEntry(index, entryFor(project, stdText(timestamps::nowText())));
         Blocking::saveIndex(index);
-        if (old) {
-            std::set<QString> keep;
-            for (const QString& path : Blocking::mediaPaths(eventsOf(project))) keep.insert(_samePathKey(path));
-            const Json oldEvents = eventsOf(*old);
-            for (const Json& e : oldEvents) {
-                try {
-                    deleteUnshared(Json::array({e}), id, keep);
-                } catch (...) {
-                }
-                Blocking::cancelEventReminder(e);
+        if (!old) return;
+        // Committed; what follows is clean-up and never fails the replace.
+        std::set<QString> keep;
+        for (const QString& path : Blocking::mediaPaths(eventsOrEmpty(project))) keep.insert(_samePathKey(path));
+        const Json oldEvents = eventsOrEmpty(*old);
+        std::set<QString> candidates;
+        for (const QString& path : Blocking::mediaPaths(oldEvents))
+            if (!keep.count(_samePathKey(path)) && insideMediaFolders(path)) candidates.insert(path);
+        std::set<QString> shared;
+        if (!candidates.empty()) {
+            try {
+                shared = keysReferencedElsewhere(id);
+            } catch (...) {
+                return;  // cannot tell what is shared: delete nothing
             }
+        }
+        for (const Json& e : oldEvents) {
+            for (const QString& path : Blocking::mediaPaths(Json::array({e})))
+                if (candidates.count(path) && !shared.count(_samePathKey(path))) Blocking::deleteFile(path);
+            Blocking::cancelEventReminder(e);
         }
     });
 }
 
 QCoro::Task<void> StorageService::saveRestoredProject(Project project) {
     co_await _synchronized([project]() mutable {
+        if (!project.is_object()) throw TypeError("a project is not an object");
         auto it = project.find("id");
         if (it == project.end() || !it->is_string() || !ids::isProjectId(QString::fromStdString(it->get<std::string>())))
             project["id"] = stdText(ids::newProjectId());
@@ -345,15 +390,16 @@ QCoro::Task<std::vector<Json>> StorageService::loadAllReminders() {
             for (const Json& e : events) {
                 if (!e.is_object()) continue;
                 for (const Json& r : Event::remindersFromJson(e)) {
-                    const QString at = json::textOr(r, "at");
-                    if (!timestamps::parse(at)) continue;
+                    const auto at = timestamps::parse(json::textOr(r, "at"));
+                    if (!at) continue;
                     Json row = Json::object();
                     row["projectId"] = p.value("id", Json(""));
                     row["projectName"] = p.contains("name") && p["name"].is_string() ? p["name"] : Json("");
                     row["event"] = e;
                     row["reminderId"] = r.contains("id") ? r["id"] : Json(nullptr);
-                    // Kept as the stored text; parse it with timestamps::parse.
-                    row["at"] = stdText(at);
+                    // The parsed time in the stored form: compared as text it
+                    // orders as time, and timestamps::parse gives it back exactly.
+                    row["at"] = stdText(timestamps::format(*at));
                     row["note"] = r.contains("note") && r["note"].is_string() ? r["note"] : Json("");
                     row["notificationId"] = r.contains("notificationId") ? r["notificationId"] : Json(nullptr);
                     rows.push_back(std::move(row));
