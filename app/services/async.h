@@ -28,6 +28,11 @@ struct Outcome<void> {
 
 // Runs f on pool (the global pool when null) and resumes with its result; an
 // exception thrown by f is rethrown to the awaiting coroutine as it was.
+//
+// GCC 12 destroys a lambda with captures (or any brace-initialised aggregate)
+// twice when it is created inside a co_await expression. Name it first:
+//     auto job = [id] { ... };
+//     co_await async::run(std::move(job));
 template <typename F>
 auto run(QThreadPool* pool, F f) -> QCoro::Task<std::invoke_result_t<F>> {
     using R = std::invoke_result_t<F>;

@@ -43,7 +43,9 @@ QString themeModeName(ThemeMode mode) {
 }
 
 QCoro::Task<QString> LanguageService::getLanguage() {
-    co_return co_await async::run([]() -> QString {
+    // Named first: GCC 12 destroys a capturing lambda twice when it is
+    // made inside a co_await expression.
+    auto job = []() -> QString {
         try {
             const auto j = readObject(settingsFile(".language"));
             if (!j) return QStringLiteral("es");
@@ -53,25 +55,28 @@ QCoro::Task<QString> LanguageService::getLanguage() {
         } catch (...) {
             return QStringLiteral("es");
         }
-    });
+    };
+    co_return co_await async::run(std::move(job));
 }
 
 QCoro::Task<void> LanguageService::setLanguage(QString code) {
-    co_await async::run([code] { writePlain(settingsFile(".language"), Json{{"language", code.toStdString()}}); });
+    auto job = [code] { writePlain(settingsFile(".language"), Json{{"language", code.toStdString()}}); };
+    co_await async::run(std::move(job));
 }
 
 QCoro::Task<bool> LanguageService::hasLanguage() {
-    co_return co_await async::run([] {
+    auto job = [] {
         try {
             return QFileInfo::exists(settingsFile(".language"));
         } catch (...) {
             return false;
         }
-    });
+    };
+    co_return co_await async::run(std::move(job));
 }
 
 QCoro::Task<ThemeMode> ThemeService::getTheme() {
-    co_return co_await async::run([] {
+    auto job = [] {
         try {
             const auto j = readObject(settingsFile(".theme"));
             if (!j) return ThemeMode::system;
@@ -83,26 +88,29 @@ QCoro::Task<ThemeMode> ThemeService::getTheme() {
         } catch (...) {
         }
         return ThemeMode::system;
-    });
+    };
+    co_return co_await async::run(std::move(job));
 }
 
 QCoro::Task<void> ThemeService::setTheme(ThemeMode mode) {
-    co_await async::run([mode] {
+    auto job = [mode] {
         try {
             writePlain(settingsFile(".theme"), Json{{"theme", themeModeName(mode).toStdString()}});
         } catch (...) {
         }
-    });
+    };
+    co_await async::run(std::move(job));
 }
 
 QCoro::Task<std::optional<Json>> ProfileService::getProfile() {
-    co_return co_await async::run([]() -> std::optional<Json> {
+    auto job = []() -> std::optional<Json> {
         try {
             return readObject(settingsFile(".profile"));
         } catch (...) {
             return std::nullopt;
         }
-    });
+    };
+    co_return co_await async::run(std::move(job));
 }
 
 QCoro::Task<QString> ProfileService::getUserName() {

@@ -275,7 +275,10 @@ QCoro::Task<QString> StorageService::getStoragePath() { co_return co_await async
 QCoro::Task<QString> StorageService::getProjectsPath() { co_return co_await async::run(&Blocking::projectsPath); }
 
 QCoro::Task<void> StorageService::writeAtomic(QString file, QByteArray bytes) {
-    co_await async::run([file, bytes] { Blocking::writeAtomic(file, bytes); });
+    // Named first: GCC 12 destroys a capturing lambda twice when it is
+    // made inside a co_await expression.
+    auto job = [file, bytes] { Blocking::writeAtomic(file, bytes); };
+    co_await async::run(std::move(job));
 }
 
 QCoro::Task<std::vector<Json>> StorageService::loadProjectsIndex() {
@@ -283,7 +286,8 @@ QCoro::Task<std::vector<Json>> StorageService::loadProjectsIndex() {
 }
 
 QCoro::Task<std::optional<Project>> StorageService::loadProject(QString id) {
-    co_return co_await async::run([id] { return Blocking::loadProject(id); });
+    auto job = [id] { return Blocking::loadProject(id); };
+    co_return co_await async::run(std::move(job));
 }
 
 QCoro::Task<std::vector<Project>> StorageService::loadProjects() {
@@ -291,7 +295,7 @@ QCoro::Task<std::vector<Project>> StorageService::loadProjects() {
 }
 
 QCoro::Task<QString> StorageService::saveProject(QString name, QString description) {
-    co_return co_await _synchronized([name, description] {
+    auto job = [name, description] {
         const QString id = ids::newProjectId();
         const std::string now = timestamps::nowText().toStdString();
         Project p = Json::object();
@@ -306,11 +310,12 @@ QCoro::Task<QString> StorageService::saveProject(QString name, QString descripti
         index.push_back(indexEntry(p, QString::fromStdString(now)));
         Blocking::saveIndex(index);
         return id;
-    });
+    };
+    co_return co_await _synchronized(std::move(job));
 }
 
 QCoro::Task<void> StorageService::updateProject(QString id, QString name, QString description) {
-    co_await _synchronized([id, name, description] {
+    auto job = [id, name, description] {
         auto p = Blocking::loadProject(id);
         if (!p) return;
         const std::string now = timestamps::nowText().toStdString();
@@ -327,21 +332,24 @@ QCoro::Task<void> StorageService::updateProject(QString id, QString name, QStrin
                 break;
             }
         Blocking::saveIndex(index);
-    });
+    };
+    co_await _synchronized(std::move(job));
 }
 
 QCoro::Task<void> StorageService::deleteProject(QString id) {
-    co_await _synchronized([id] {
+    auto job = [id] {
         // An id of another form names no file of ours: nothing is touched.
         if (!ids::isProjectId(id)) return;
         const auto p = Blocking::loadProject(id);
-        // The file and the index go first: a failure here leaves the project
-        // with its media. Media and notifications are cleaned afterwards.
-        const QString file = Blocking::projectFile(id);
-        if (QFileInfo::exists(file) && !QFile::remove(file)) fail(QStringLiteral("cannot delete %1").arg(file));
+        // The index and the file go first, the index before the file: a failed
+        // index write then changes nothing, and no failure can leave media
+        // without a project file that still names them, nor a project without
+        // its media. Media and notifications are cleaned afterwards.
         auto index = Blocking::loadProjectsIndex();
         std::erase_if(index, [&](const Json& e) { return idIs(e, id.toStdString()); });
         Blocking::saveIndex(index);
+        const QString file = Blocking::projectFile(id);
+        if (QFileInfo::exists(file) && !QFile::remove(file)) fail(QStringLiteral("cannot delete %1").arg(file));
         if (p) {
             const auto it = p->find("events");
             const Json events = it != p->end() && it->is_array() ? *it : Json::array();
@@ -351,11 +359,12 @@ QCoro::Task<void> StorageService::deleteProject(QString id) {
             }
             for (const Json& e : events) Blocking::cancelEventReminder(e);
         }
-    });
+    };
+    co_await _synchronized(std::move(job));
 }
 
 QCoro::Task<void> StorageService::setArchived(QString id, bool archived) {
-    co_await _synchronized([id, archived] {
+    auto job = [id, archived] {
         auto p = Blocking::loadProject(id);
         if (!p) return;
         const std::string now = timestamps::nowText().toStdString();
@@ -375,7 +384,8 @@ QCoro::Task<void> StorageService::setArchived(QString id, bool archived) {
                 break;
             }
         Blocking::saveIndex(index);
-    });
+    };
+    co_await _synchronized(std::move(job));
 }
 
 bool StorageService::isArchived(const Project& project) {
