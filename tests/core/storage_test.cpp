@@ -156,15 +156,21 @@ TEST_F(StorageTest, ConcurrentWritersOfOneFileNeverTearIt) {
             if (std::find(contents.begin(), contents.end(), now) == contents.end()) ++torn;
         }
     });
+    std::atomic<int> failed{0};
     std::vector<std::thread> writers;
     for (size_t w = 0; w < contents.size(); ++w)
         writers.emplace_back([&, w] {
-            for (int i = 0; i < 15; ++i) StorageService::Blocking::writeAtomic(file, contents[w]);
+            for (int i = 0; i < 15; ++i) try {
+                    StorageService::Blocking::writeAtomic(file, contents[w]);
+                } catch (...) {
+                    ++failed;
+                }
         });
     for (auto& t : writers) t.join();
     done = true;
     reader.join();
     EXPECT_EQ(torn, 0);
+    EXPECT_EQ(failed, 0);
     EXPECT_NE(std::find(contents.begin(), contents.end(), readFile(file)), contents.end());
 }
 
