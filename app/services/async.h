@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -36,21 +37,22 @@ struct Outcome<void> {
 template <typename F>
 auto run(QThreadPool* pool, F f) -> QCoro::Task<std::invoke_result_t<F>> {
     using R = std::invoke_result_t<F>;
-    auto body = [f = std::move(f)]() mutable -> detail::Outcome<R> {
-        detail::Outcome<R> o;
+    // The result travels beside the future, not in it: awaiting a QFuture
+    // copies its result, which for a large project is a deep copy.
+    auto outcome = std::make_shared<detail::Outcome<R>>();
+    auto body = [f = std::move(f), outcome]() mutable {
         try {
             if constexpr (std::is_void_v<R>)
                 f();
             else
-                o.value.emplace(f());
+                outcome->value.emplace(f());
         } catch (...) {
-            o.error = std::current_exception();
+            outcome->error = std::current_exception();
         }
-        return o;
     };
-    detail::Outcome<R> o = co_await QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), std::move(body));
-    if (o.error) std::rethrow_exception(o.error);
-    if constexpr (!std::is_void_v<R>) co_return std::move(*o.value);
+    co_await QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), std::move(body));
+    if (outcome->error) std::rethrow_exception(outcome->error);
+    if constexpr (!std::is_void_v<R>) co_return std::move(*outcome->value);
 }
 
 template <typename F>

@@ -18,9 +18,11 @@ using Blocking = StorageService::Blocking;
 
 std::string stdText(const QString& s) { return s.toStdString(); }
 
-Json eventsOf(const Project& p) {
+// The project's events without a copy: an empty list when missing or null.
+const Json& eventsOf(const Project& p) {
+    static const Json empty = Json::array();
     auto it = p.find("events");
-    if (it == p.end() || it->is_null()) return Json::array();
+    if (it == p.end() || it->is_null()) return empty;
     if (!it->is_array()) throw TypeError("\"events\" is not a list");
     return *it;
 }
@@ -36,7 +38,9 @@ template <typename F>
 bool editEvents(const QString& projectId, F change) {
     auto p = Blocking::loadProject(projectId);
     if (!p) return false;
-    Json events = eventsOf(*p);
+    eventsOf(*p);  // a wrong kind fails here, before anything changes
+    Json events = p->contains("events") ? std::move((*p)["events"]) : Json::array();
+    if (events.is_null()) events = Json::array();
     const bool result = change(events);
     (*p)["events"] = std::move(events);
     (*p)["updatedAt"] = stdText(timestamps::nowText());
@@ -61,9 +65,10 @@ bool insideMediaFolders(const QString& path) {
 }
 
 // Lenient form for clean-up after a change is committed: never raises.
-Json eventsOrEmpty(const Project& p) {
+const Json& eventsOrEmpty(const Project& p) {
+    static const Json empty = Json::array();
     auto it = p.find("events");
-    return it != p.end() && it->is_array() ? *it : Json::array();
+    return it != p.end() && it->is_array() ? *it : empty;
 }
 
 // Path keys of every media file still referenced by a stored project other
@@ -191,7 +196,7 @@ QCoro::Task<void> StorageService::saveEventToProject(QString projectId, Event ev
     Json object = event.toJson();
     // Named first: GCC 12 destroys a capturing lambda twice when it is
     // made inside a co_await expression.
-    auto job = [projectId, object] {
+    auto job = [projectId, object = std::move(object)] {
         editEvents(projectId, [&](Json& events) {
             events.push_back(object);
             return true;
@@ -203,7 +208,7 @@ QCoro::Task<void> StorageService::saveEventToProject(QString projectId, Event ev
 QCoro::Task<void> StorageService::updateEventInProject(QString projectId, Event event) {
     Json object = event.toJson();
     const std::string id = stdText(event.id);
-    auto job = [projectId, object, id] {
+    auto job = [projectId, object = std::move(object), id] {
         editEvents(projectId, [&](Json& events) {
             for (Json& stored : events) {
                 if (!idIs(stored, id)) continue;
@@ -317,7 +322,7 @@ void putEntry(std::vector<Json>& index, Json entry) {
 }  // namespace
 
 QCoro::Task<void> StorageService::replaceProject(Project project, std::optional<QString> replacingId) {
-    auto job = [project, replacingId] {
+    auto job = [project = std::move(project), replacingId] {
         const QString id = requireId(project);
         const QString target = replacingId.value_or(id);
         const auto old = Blocking::loadProject(target);
@@ -333,7 +338,7 @@ QCoro::Task<void> StorageService::replaceProject(Project project, std::optional<
         // Committed; what follows is clean-up and never fails the replace.
         std::set<QString> keep;
         for (const QString& path : Blocking::mediaPaths(eventsOrEmpty(project))) keep.insert(_samePathKey(path));
-        const Json oldEvents = eventsOrEmpty(*old);
+        const Json& oldEvents = eventsOrEmpty(*old);
         std::set<QString> candidates;
         for (const QString& path : Blocking::mediaPaths(oldEvents))
             if (!keep.count(_samePathKey(path)) && insideMediaFolders(path)) candidates.insert(path);
@@ -355,7 +360,7 @@ QCoro::Task<void> StorageService::replaceProject(Project project, std::optional<
 }
 
 QCoro::Task<void> StorageService::saveRestoredProject(Project project) {
-    auto job = [project]() mutable {
+    auto job = [project = std::move(project)]() mutable {
         if (!project.is_object()) throw TypeError("a project is not an object");
         auto it = project.find("id");
         if (it == project.end() || !it->is_string() || !ids::isProjectId(QString::fromStdString(it->get<std::string>())))
@@ -372,7 +377,7 @@ QCoro::Task<void> StorageService::saveRestoredProject(Project project) {
 }
 
 QCoro::Task<void> StorageService::saveImportedProject(Project project) {
-    auto job = [project] {
+    auto job = [project = std::move(project)] {
         requireId(project);
         Blocking::saveProject(project);
         auto index = Blocking::loadProjectsIndex();
@@ -398,8 +403,7 @@ QCoro::Task<std::vector<Json>> StorageService::loadAllReminders() {
     auto job = [] {
         std::vector<Json> rows;
         for (const Project& p : Blocking::loadProjects()) {
-            const Json events = eventsOf(p);
-            for (const Json& e : events) {
+            for (const Json& e : eventsOf(p)) {
                 if (!e.is_object()) continue;
                 for (const Json& r : Event::remindersFromJson(e)) {
                     const auto at = timestamps::parse(json::textOr(r, "at"));
