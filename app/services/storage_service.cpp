@@ -211,6 +211,16 @@ std::vector<Json> StorageService::Blocking::loadProjectsIndex() {
     }
 }
 
+std::vector<Json> StorageService::Blocking::indexForChange() {
+    bool ok = false;
+    const QString path = indexFile();
+    const QByteArray bytes = readAll(path, &ok);
+    if (!ok) fail(QStringLiteral("cannot read %1").arg(path));
+    auto j = json::decode(bytes);
+    if (!j || !j->is_array()) return {};
+    return std::vector<Json>(j->begin(), j->end());
+}
+
 QString StorageService::Blocking::projectFile(const QString& id) {
     return projectsPath() + QLatin1Char('/') + id + QStringLiteral(".json");
 }
@@ -306,7 +316,7 @@ QCoro::Task<QString> StorageService::saveProject(QString name, QString descripti
         p["updatedAt"] = now;
         p["events"] = Json::array();
         Blocking::saveProject(p);
-        auto index = Blocking::loadProjectsIndex();
+        auto index = Blocking::indexForChange();
         index.push_back(indexEntry(p, QString::fromStdString(now)));
         Blocking::saveIndex(index);
         return id;
@@ -323,7 +333,7 @@ QCoro::Task<void> StorageService::updateProject(QString id, QString name, QStrin
         (*p)["description"] = description.toStdString();
         (*p)["updatedAt"] = now;
         Blocking::saveProject(*p);
-        auto index = Blocking::loadProjectsIndex();
+        auto index = Blocking::indexForChange();
         for (Json& e : index)
             if (idIs(e, id.toStdString())) {
                 e["name"] = name.toStdString();
@@ -345,7 +355,7 @@ QCoro::Task<void> StorageService::deleteProject(QString id) {
         // index write then changes nothing, and no failure can leave media
         // without a project file that still names them, nor a project without
         // its media. Media and notifications are cleaned afterwards.
-        auto index = Blocking::loadProjectsIndex();
+        auto index = Blocking::indexForChange();
         std::erase_if(index, [&](const Json& e) { return idIs(e, id.toStdString()); });
         Blocking::saveIndex(index);
         const QString file = Blocking::projectFile(id);
@@ -377,7 +387,7 @@ QCoro::Task<void> StorageService::setArchived(QString id, bool archived) {
         }
         (*p)["updatedAt"] = now;
         Blocking::saveProject(*p);
-        auto index = Blocking::loadProjectsIndex();
+        auto index = Blocking::indexForChange();
         for (Json& e : index)
             if (idIs(e, id.toStdString())) {
                 e["updatedAt"] = now;

@@ -70,12 +70,18 @@ public:
         static QString mediaPath(const QString& kind);
         static void writeAtomic(const QString& file, const QByteArray& bytes);
         static std::vector<Json> loadProjectsIndex();
+        // The index a change starts from. Malformed content reads as empty, as
+        // for loadProjectsIndex, but an index that cannot be read fails the
+        // change: saving over it would drop every project from the list.
+        static std::vector<Json> indexForChange();
         static std::optional<Project> loadProject(const QString& id);
         static std::vector<Project> loadProjects();
         static void saveIndex(const std::vector<Json>& index);
         static void saveProject(const Project& project);
         static QString projectFile(const QString& id);
         static std::set<QString> mediaPaths(const Json& events);
+        // Deletes every media file of the events that lies in the media
+        // folders, shared or not; deleteUnsharedMedia is the careful form.
         static void deleteMediaFiles(const Json& events);
         // Deletes the media of events that no other stored project (and no
         // key in keep) still refers to.

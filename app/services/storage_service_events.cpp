@@ -72,13 +72,18 @@ const Json& eventsOrEmpty(const Project& p) {
 }
 
 // Path keys of every media file still referenced by a stored project other
-// than the one named; a shared copy must outlive the project that goes.
+// than the one named; a shared copy must outlive the project that goes. Every
+// project file counts, listed in the index or not.
 std::set<QString> keysReferencedElsewhere(const QString& exceptProjectId) {
     std::set<QString> keys;
-    for (const Project& p : Blocking::loadProjects()) {
-        if (json::textOr(p, "id") == exceptProjectId) continue;
+    const QDir folder(Blocking::projectsPath());
+    for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        const QString id = name.chopped(5);
+        if (id == exceptProjectId) continue;
+        const auto p = Blocking::loadProject(id);
+        if (!p) continue;
         try {
-            for (const QString& path : Blocking::mediaPaths(eventsOf(p))) keys.insert(StorageService::_samePathKey(path));
+            for (const QString& path : Blocking::mediaPaths(eventsOf(*p))) keys.insert(StorageService::_samePathKey(path));
         } catch (...) {
         }
     }
@@ -327,7 +332,7 @@ QCoro::Task<void> StorageService::replaceProject(Project project, std::optional<
         const QString target = replacingId.value_or(id);
         const auto old = Blocking::loadProject(target);
         Blocking::saveProject(project);
-        auto index = Blocking::loadProjectsIndex();
+        auto index = Blocking::indexForChange();
         if (target != id) {
             std::erase_if(index, [&](const Json& e) { return idIs(e, stdText(target)); });
             if (ids::isProjectId(target)) QFile::remove(Blocking::projectFile(target));
@@ -366,7 +371,7 @@ QCoro::Task<void> StorageService::saveRestoredProject(Project project) {
         if (it == project.end() || !it->is_string() || !ids::isProjectId(QString::fromStdString(it->get<std::string>())))
             project["id"] = stdText(ids::newProjectId());
         Blocking::saveProject(project);
-        auto index = Blocking::loadProjectsIndex();
+        auto index = Blocking::indexForChange();
         const std::string now = stdText(timestamps::nowText());
         const std::string updated =
             project.contains("updatedAt") && project["updatedAt"].is_string() ? project["updatedAt"].get<std::string>() : now;
@@ -380,7 +385,7 @@ QCoro::Task<void> StorageService::saveImportedProject(Project project) {
     auto job = [project = std::move(project)] {
         requireId(project);
         Blocking::saveProject(project);
-        auto index = Blocking::loadProjectsIndex();
+        auto index = Blocking::indexForChange();
         index.push_back(entryFor(project, stdText(timestamps::nowText())));
         Blocking::saveIndex(index);
     };

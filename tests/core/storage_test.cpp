@@ -263,6 +263,13 @@ TEST_F(StorageTest, MalformedIndexReadsEmptyAndTheNextSaveStartsAfresh) {
     EXPECT_TRUE(QFileInfo::exists(projectFile(kept)));  // project files are not touched
 }
 
+TEST_F(StorageTest, AnIndexThatCannotBeReadFailsChangesInsteadOfBeingEmptied) {
+    QDir().mkpath(indexPath());  // exists, but reads fail
+    EXPECT_TRUE(await(StorageService::loadProjectsIndex()).empty());
+    EXPECT_ANY_THROW(await(StorageService::saveProject("New", "")));
+    EXPECT_TRUE(QFileInfo(indexPath()).isDir());
+}
+
 TEST_F(StorageTest, LoadProjectsLeavesOutWhatDoesNotLoad) {
     const QString good = storeNew();
     const QString missing = ids::newProjectId();
@@ -380,6 +387,15 @@ TEST_F(StorageTest, DeleteProjectRemovesFileEntriesAndOnlyItsOwnMedia) {
     EXPECT_TRUE(QFileInfo::exists(shared));   // still used by the other project
     EXPECT_TRUE(QFileInfo::exists(foreign));  // outside the media folders
     EXPECT_TRUE(QFileInfo::exists(indexPath()));
+}
+
+TEST_F(StorageTest, MediaOfAProjectFileMissingFromTheIndexIsStillShared) {
+    const QString shared = media("photos", "1_shared.jpg");
+    const QString id = storeNew(Json::array({eventObject("1", {{"photos", shared}})}));
+    const QString unlisted = ids::newProjectId();
+    writeFile(projectFile(unlisted), json::encode(projectObject(unlisted, Json::array({eventObject("2", {{"photos", shared}})}))));
+    await(StorageService::deleteProject(id));
+    EXPECT_TRUE(QFileInfo::exists(shared));
 }
 
 TEST_F(StorageTest, DeleteProjectWhoseFileIsGoneStillRemovesItsEntries) {
