@@ -4,9 +4,11 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
+#include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -27,18 +29,41 @@ struct Outcome<void> {
 };
 }  // namespace detail
 
+// What `co_await async::run(...)` waits on: a plain awaitable, not a
+// coroutine, so no by-value argument crosses a coroutine call inside the
+// caller's co_await (GCC 12 destroys such temporaries twice).
+//
+// The result travels beside the future, not in it: reading a QFuture's result
+// copies it, which for a large project is a deep copy.
+template <typename R>
+class Pending {
+public:
+    Pending(QFuture<void> future, std::shared_ptr<detail::Outcome<R>> outcome)
+        : future_(std::move(future)), outcome_(std::move(outcome)) {}
+    bool await_ready() const { return future_.isFinished(); }
+    void await_suspend(std::coroutine_handle<> h) {
+        auto* watcher = new QFutureWatcher<void>;
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, h] {
+            watcher->deleteLater();
+            h.resume();
+        });
+        watcher->setFuture(future_);
+    }
+    R await_resume() {
+        if (outcome_->error) std::rethrow_exception(outcome_->error);
+        if constexpr (!std::is_void_v<R>) return std::move(*outcome_->value);
+    }
+
+private:
+    QFuture<void> future_;
+    std::shared_ptr<detail::Outcome<R>> outcome_;
+};
+
 // Runs f on pool (the global pool when null) and resumes with its result; an
 // exception thrown by f is rethrown to the awaiting coroutine as it was.
-//
-// GCC 12 destroys a lambda with captures (or any brace-initialised aggregate)
-// twice when it is created inside a co_await expression. Name it first:
-//     auto job = [id] { ... };
-//     co_await async::run(std::move(job));
 template <typename F>
-auto run(QThreadPool* pool, F f) -> QCoro::Task<std::invoke_result_t<F>> {
+auto run(QThreadPool* pool, F f) -> Pending<std::invoke_result_t<F>> {
     using R = std::invoke_result_t<F>;
-    // The result travels beside the future, not in it: awaiting a QFuture
-    // copies its result, which for a large project is a deep copy.
     auto outcome = std::make_shared<detail::Outcome<R>>();
     auto body = [f = std::move(f), outcome]() mutable {
         try {
@@ -50,9 +75,7 @@ auto run(QThreadPool* pool, F f) -> QCoro::Task<std::invoke_result_t<F>> {
             outcome->error = std::current_exception();
         }
     };
-    co_await QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), std::move(body));
-    if (outcome->error) std::rethrow_exception(outcome->error);
-    if constexpr (!std::is_void_v<R>) co_return std::move(*outcome->value);
+    return Pending<R>(QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), std::move(body)), outcome);
 }
 
 template <typename F>

@@ -43,9 +43,7 @@ QString themeModeName(ThemeMode mode) {
 }
 
 QCoro::Task<QString> LanguageService::getLanguage() {
-    // Named first: GCC 12 destroys a capturing lambda twice when it is
-    // made inside a co_await expression.
-    auto job = []() -> QString {
+    co_return co_await async::run([]() -> QString {
         try {
             const auto j = readObject(settingsFile(".language"));
             if (!j) return QStringLiteral("es");
@@ -55,8 +53,7 @@ QCoro::Task<QString> LanguageService::getLanguage() {
         } catch (...) {
             return QStringLiteral("es");
         }
-    };
-    co_return co_await async::run(std::move(job));
+    });
 }
 
 QCoro::Task<void> LanguageService::setLanguage(QString code) {
@@ -65,18 +62,17 @@ QCoro::Task<void> LanguageService::setLanguage(QString code) {
 }
 
 QCoro::Task<bool> LanguageService::hasLanguage() {
-    auto job = [] {
+    co_return co_await async::run([] {
         try {
             return QFileInfo::exists(settingsFile(".language"));
         } catch (...) {
             return false;
         }
-    };
-    co_return co_await async::run(std::move(job));
+    });
 }
 
 QCoro::Task<ThemeMode> ThemeService::getTheme() {
-    auto job = [] {
+    co_return co_await async::run([] {
         try {
             const auto j = readObject(settingsFile(".theme"));
             if (!j) return ThemeMode::system;
@@ -88,8 +84,7 @@ QCoro::Task<ThemeMode> ThemeService::getTheme() {
         } catch (...) {
         }
         return ThemeMode::system;
-    };
-    co_return co_await async::run(std::move(job));
+    });
 }
 
 QCoro::Task<void> ThemeService::setTheme(ThemeMode mode) {
@@ -103,14 +98,13 @@ QCoro::Task<void> ThemeService::setTheme(ThemeMode mode) {
 }
 
 QCoro::Task<std::optional<Json>> ProfileService::getProfile() {
-    auto job = []() -> std::optional<Json> {
+    co_return co_await async::run([]() -> std::optional<Json> {
         try {
             return readObject(settingsFile(".profile"));
         } catch (...) {
             return std::nullopt;
         }
-    };
-    co_return co_await async::run(std::move(job));
+    });
 }
 
 QCoro::Task<QString> ProfileService::getUserName() {

@@ -285,8 +285,6 @@ QCoro::Task<QString> StorageService::getStoragePath() { co_return co_await async
 QCoro::Task<QString> StorageService::getProjectsPath() { co_return co_await async::run(&Blocking::projectsPath); }
 
 QCoro::Task<void> StorageService::writeAtomic(QString file, QByteArray bytes) {
-    // Named first: GCC 12 destroys a capturing lambda twice when it is
-    // made inside a co_await expression.
     auto job = [file, bytes] { Blocking::writeAtomic(file, bytes); };
     co_await async::run(std::move(job));
 }

@@ -199,8 +199,6 @@ QString StorageService::Blocking::copyFileToVault(const QString& sourcePath, con
 
 QCoro::Task<void> StorageService::saveEventToProject(QString projectId, Event event) {
     Json object = event.toJson();
-    // Named first: GCC 12 destroys a capturing lambda twice when it is
-    // made inside a co_await expression.
     auto job = [projectId, object = std::move(object)] {
         editEvents(projectId, [&](Json& events) {
             events.push_back(object);

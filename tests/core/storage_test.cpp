@@ -28,6 +28,11 @@ namespace {
 
 Json J(const char* text) { return Json::parse(text); }
 
+template <typename R>
+QCoro::Task<R> asTask(async::Pending<R> pending) {
+    co_return co_await std::move(pending);
+}
+
 std::vector<std::string> keysOf(const Json& object) {
     std::vector<std::string> keys;
     for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
@@ -181,15 +186,17 @@ TEST_F(StorageTest, QueueRunsChangesOneAtATimeInCallOrderAndGoesOnAfterAFailure)
     std::atomic<int> running{0};
     std::atomic<int> overlap{0};
     std::vector<QCoro::Task<int>> tasks;
-    for (int i = 0; i < 20; ++i)
-        tasks.push_back(StorageService::_synchronized([&, i] {
+    for (int i = 0; i < 20; ++i) {
+        auto change = [&, i] {
             if (++running > 1) ++overlap;
             QThread::usleep(500);
             order.push_back(i);
             --running;
             if (i == 7) throw std::runtime_error("change 7 fails");
             return i * 10;
-        }));
+        };
+        tasks.push_back(asTask(StorageService::_synchronized(std::move(change))));
+    }
     for (int i = 0; i < 20; ++i) {
         if (i == 7) {
             EXPECT_THROW(await(std::move(tasks[i])), std::runtime_error);
