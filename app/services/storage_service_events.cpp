@@ -50,6 +50,9 @@ bool editEvents(const QString& projectId, F change) {
 
 // Media paths that are ours: inside one of the storage folder's media folders.
 bool insideMediaFolders(const QString& path) {
+    // A relative path was not made here; resolved against the working folder
+    // it could name anything.
+    if (!QDir::isAbsolutePath(path)) return false;
     const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QString root = Blocking::storagePath();
 #ifdef _WIN32

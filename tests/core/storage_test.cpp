@@ -396,6 +396,18 @@ TEST_F(StorageTest, DeleteProjectRemovesFileEntriesAndOnlyItsOwnMedia) {
     EXPECT_TRUE(QFileInfo::exists(indexPath()));
 }
 
+TEST_F(StorageTest, RelativeMediaPathsAreNeverOurs) {
+    const QString photo = media("photos", "1_rel.jpg");
+    const QString id = storeNew(Json::array({eventObject("1", {{"photos", "1_rel.jpg"}, {"photos", "media/photos/1_rel.jpg"}})}));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(root() + "/media/photos");
+    await(StorageService::deleteProject(id));
+    QDir::setCurrent(root());
+    await(StorageService::deleteEventFromProject(storeNew(Json::array({eventObject("2", {{"photos", "media/photos/1_rel.jpg"}})})), "2"));
+    QDir::setCurrent(before);
+    EXPECT_TRUE(QFileInfo::exists(photo));
+}
+
 TEST_F(StorageTest, MediaOfAProjectFileMissingFromTheIndexIsStillShared) {
     const QString shared = media("photos", "1_shared.jpg");
     const QString id = storeNew(Json::array({eventObject("1", {{"photos", shared}})}));
