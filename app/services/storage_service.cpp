@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -71,7 +72,8 @@ void writeDurably(const QString& path, const QByteArray& bytes) {
     if (f.write(bytes) != bytes.size() || !f.flush())
         fail(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
 #ifdef _WIN32
-    FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(f.handle())));
+    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(f.handle()))))
+        fail(QStringLiteral("cannot flush %1").arg(path));
 #else
     if (::fsync(f.handle()) != 0) fail(QStringLiteral("cannot flush %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
 #endif
