@@ -267,7 +267,7 @@ QString safeBaseName(const QString& base) {
     return out;
 }
 
-std::optional<QString> readProjectJsonNow(const QString& archivePath) {
+void forEachProjectEntry(const QString& archivePath, const std::function<bool(const QByteArray&)>& each) {
     Archive archive(archivePath);
     zip_t* za = archive.get();
     const zip_int64_t n = zip_get_num_entries(za, 0);
@@ -284,12 +284,19 @@ std::optional<QString> readProjectJsonNow(const QString& archivePath) {
         } catch (const std::exception& e) {
             throw OmniError(std::string("project.json: ") + e.what());
         }
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        QString text = utf8.decode(bytes);
-        if (utf8.hasError()) throw OmniError("project.json is not valid UTF-8");
-        return text;
+        if (!each(bytes)) return;
     }
-    return std::nullopt;
+}
+
+std::optional<QString> readProjectJsonNow(const QString& archivePath) {
+    std::optional<QString> text;
+    forEachProjectEntry(archivePath, [&text](const QByteArray& bytes) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) throw OmniError("project.json is not valid UTF-8");
+        return false;  // the first one decides
+    });
+    return text;
 }
 
 OmniMediaResult extractMediaNow(const QString& archivePath, const QString& storageRoot,

@@ -55,6 +55,11 @@ std::optional<QString> readProjectJsonNow(const QString& archivePath);
 OmniMediaResult extractMediaNow(const QString& archivePath, const QString& storageRoot,
                                 const std::vector<OmniMediaPair>& pairs, const std::function<void(int)>& progress = {});
 
+// Calls each with the bytes of every root "project.json" file entry, in
+// directory order, until it answers false. Each entry is checked and capped
+// like the one readProjectJsonNow reads; a failing entry raises.
+void forEachProjectEntry(const QString& archivePath, const std::function<bool(const QByteArray&)>& each);
+
 // The base name of a stored path: after its last "/", then after its last "\".
 QString baseName(const QString& storedPath);
 // The base name made safe as part of a file name: characters that separate
