@@ -345,7 +345,7 @@ std::vector<BackupCopy> BackupService::RestoreBlocking::findCopies(BackupStore& 
     std::vector<BackupCopy> out;
     for (const Recorded& r : recorded) {
         const QString id = json::textOr(r.project, "id");
-        const bool taken = projectId ? id == *projectId : !id.isEmpty() && !appIds.count(id);
+        const bool taken = !id.isEmpty() && (projectId ? id == *projectId : !appIds.count(id));
         if (!taken) continue;
         qint64 size = r.entry.size;
         for (const QString& n : r.names) {
