@@ -27,6 +27,9 @@ struct BackupCopy {
     // From 10 MiB whole MB, below 1 MiB KB rounded up, between MB with one decimal.
     QString sizeLabel() const;
     QString dateLabel() const;  // dd/MM/year
+    // The label of the delete dialog's box that offers to delete this copy
+    // with the project: "deleteAlsoBackup" with its {date} and {size}.
+    QString deleteBoxText() const;
 
     static QString sizeLabelOf(qint64 bytes);
 };

@@ -98,6 +98,10 @@ QString BackupCopy::dateLabel() const {
     return QStringLiteral("%1/%2/%3").arg(d.day(), 2, 10, QLatin1Char('0')).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.year());
 }
 
+QString BackupCopy::deleteBoxText() const {
+    return T::get("deleteAlsoBackup").replace(QStringLiteral("{date}"), dateLabel()).replace(QStringLiteral("{size}"), sizeLabel());
+}
+
 // ---------------------------------------------------------------- restore
 
 bool BackupService::_backupIsNewer(const Json& backup, const Json* local) {

@@ -35,6 +35,10 @@ TEST(BackupCopyLabels, SizeLabel) {
     c.modified = QDateTime(QDate(2024, 3, 5), QTime(23, 59));
     EXPECT_EQ(c.sizeLabel(), "1 KB");
     EXPECT_EQ(c.dateLabel(), "05/03/2024");
+    const QString box = c.deleteBoxText();
+    EXPECT_TRUE(box.contains("05/03/2024")) << box.toStdString();
+    EXPECT_TRUE(box.contains("1 KB")) << box.toStdString();
+    EXPECT_FALSE(box.contains("{date}") || box.contains("{size}"));
 }
 
 class Copies : public ::testing::Test {
