@@ -20,8 +20,6 @@
 #include <memory>
 #include <string>
 
-#include <sys/stat.h>
-
 namespace {
 
 const char* const kKinds[] = {"photos", "videos", "audios", "documents"};
@@ -93,7 +91,7 @@ bool isDirEntry(zip_t* za, zip_uint64_t i, const char* name) {
     if (zip_file_get_external_attributes(za, i, 0, &opsys, &attr) != 0) return false;
     if (opsys == ZIP_OPSYS_UNIX) {
         const zip_uint32_t mode = attr >> 16;
-        if (mode != 0) return S_ISDIR(mode);
+        if (mode != 0) return (mode & 0170000u) == 0040000u;  // the Unix folder type
     }
     return (attr & 0x10) != 0;  // the MS-DOS folder attribute
 }
