@@ -363,11 +363,23 @@ TEST_F(Restore, RoundTripBringsEverythingBack) {
         }
         projects.push_back(std::move(p));
     }
-    bf::storeProjects(projects);
+    std::vector<Json> index;
+    for (const Json& p : projects) {
+        StorageService::Blocking::saveProject(p);
+        index.push_back(Json{{"id", p["id"]}, {"name", p["name"]}, {"description", p["description"]},
+                             {"createdAt", p["createdAt"]}, {"updatedAt", p["updatedAt"]}});
+    }
+    StorageService::Blocking::saveIndex(index);
     const BackupResult backup = QCoro::waitFor(BackupService::performBackup());
     ASSERT_TRUE(backup.ok) << backup.message.toStdString();
 
     const std::map<QString, QByteArray> mediaBefore = bf::contents(fs.root() + "/media");
+    auto indexById = [] {
+        std::map<QString, Json> out;
+        for (const Json& e : StorageService::Blocking::loadProjectsIndex()) out.emplace(json::textOr(e, "id"), e);
+        return out;
+    };
+    const auto indexBefore = indexById();
     std::map<QString, QByteArray> filesBefore;
     for (const Json& p : projects) {
         const QString id = json::textOr(p, "id");
@@ -392,6 +404,7 @@ TEST_F(Restore, RoundTripBringsEverythingBack) {
         EXPECT_EQ(readFile(StorageService::Blocking::projectFile(id)), filesBefore[id]);
     }
     EXPECT_EQ(bf::contents(fs.root() + "/media"), mediaBefore);
+    EXPECT_EQ(indexById(), indexBefore);
 
     // A second restore finds everything up to date and writes nothing.
     const bf::Snapshot settled = bf::snapshot(fs.root() + "/projects");
