@@ -55,7 +55,7 @@ RunOutcome runSteps(const QString& folder, BackupStore& store, const std::vector
         for (const Json& event : *events)
             out.copied += BackupService::Blocking::backupEventFilesIncremental(event, store, listings, previous, &written).copied;
     }
-    out.removed = BackupService::Blocking::pruneOrphanMedia(store, projects, known);
+    out.removed = BackupService::Blocking::pruneOrphanMedia(store, projects, known, &listings);
     BackupSettings::Blocking::updateLastBackupAt(mediaStart);
     out.projects = static_cast<int>(ids.size());
     return out;
@@ -366,7 +366,7 @@ BackupService::MediaCounts BackupService::Blocking::backupEventFilesIncremental(
 }
 
 int BackupService::Blocking::pruneOrphanMedia(BackupStore& store, const std::vector<Json>& projects,
-                                              const KnownArchives& known) {
+                                              const KnownArchives& known, const MediaListings* listed) {
     std::set<QString> keep;
     for (const Json& p : projects) _collectMediaNames(p, keep);
 
@@ -374,7 +374,8 @@ int BackupService::Blocking::pruneOrphanMedia(BackupStore& store, const std::vec
     std::vector<QString> parts;
     for (const StoreEntry& e : root)
         if (!e.isDir && e.name.endsWith(QStringLiteral(".part"))) parts.push_back(e.name);
-    const MediaListings media = listMedia(store);
+    const MediaListings own = listed ? MediaListings{} : listMedia(store);
+    const MediaListings& media = listed ? *listed : own;
     auto hasCandidates = [&] {
         for (const auto& [kind, byKey] : media)
             for (const auto& [key, e] : byKey)

@@ -79,8 +79,11 @@ public:
         static MediaCounts backupEventFilesIncremental(const Json& event, BackupStore& store, const MediaListings& listings,
                                                        const std::optional<QDateTime>& previous,
                                                        std::set<QString>* writtenThisRun = nullptr);
+        // listed: the media listings a run took before its media step; what
+        // that step wrote is referred to by the projects, so those listings
+        // still name every file that may go (one listing less per kind).
         static int pruneOrphanMedia(BackupStore& store, const std::vector<Json>& projects,
-                                    const KnownArchives& known = {});
+                                    const KnownArchives& known = {}, const MediaListings* listed = nullptr);
     };
 
     // ---- the folder lock ----

@@ -48,6 +48,20 @@ void replaceFile(const QString& source, const QString& target) {
 #endif
 }
 
+// Makes a rename in the folder durable (archives only: media copies that a
+// power cut loses are found by size and copied again).
+void syncFolderOf(const QString& target) {
+#ifndef _WIN32
+    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+#else
+    Q_UNUSED(target);
+#endif
+}
+
 // Writes bytes to path and forces them to the disk before answering.
 void writeDurably(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -175,6 +189,7 @@ void LocalBackupStore::writeBytesNow(const QString& path, const QByteArray& byte
     const QString tmp = target + QStringLiteral(".tmp");
     writeDurably(tmp, bytes);
     replaceFile(tmp, target);
+    syncFolderOf(target);
 }
 
 bool LocalBackupStore::copyToNow(const QString& path, const QString& destination) {

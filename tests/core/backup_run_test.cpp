@@ -312,3 +312,62 @@ TEST(BackupProjectFiles, ShortIdsAndSharedTags) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts what a run asks of the folder beyond listings.
+class CountingStore : public LocalBackupStore {
+public:
+    using LocalBackupStore::LocalBackupStore;
+    int reads = 0, writes = 0, deletes = 0;
+    std::optional<LocalFile> fetchNow(const QString& path) override {
+        ++reads;
+        return LocalBackupStore::fetchNow(path);
+    }
+    void writeFileNow(const QString& path, const QString& source) override {
+        ++writes;
+        LocalBackupStore::writeFileNow(path, source);
+    }
+    void writeBytesNow(const QString& path, const QByteArray& bytes) override {
+        ++writes;
+        LocalBackupStore::writeBytesNow(path, bytes);
+    }
+    void deleteNow(const QString& path) override {
+        ++deletes;
+        LocalBackupStore::deleteNow(path);
+    }
+};
+
+TEST_F(BackupRun, UnchangedRunOnlyListsAndCompares) {
+    const QString photo = bf::addMedia("photos", "1_a.jpg", "p");
+    std::vector<Json> projects{bf::makeProject(kIdA, "P", {{"photos", photo}}), bf::makeProject(kIdB, "Q")};
+    bf::storeProjects(projects);
+    ASSERT_TRUE(run().ok);
+    // A copy of a project the app no longer has, whose media are all in use.
+    writeFile(folder + "/Gone_cccccccc.omni",
+              BackupService::_buildArchive(json::encode(bf::makeProject("cccccccc-0000-4000-8000-000000000000", "Gone",
+                                                                        {{"photos", photo}})),
+                                           QDateTime::currentDateTime()));
+
+    CountingStore store(folder);
+    Json files = BackupService::_loadWritten(folder);
+    BackupService::KnownArchives known;
+    BackupService::Blocking::writeProjectFilesTo(projects, store, files, &known);
+    const auto listings = BackupService::Blocking::listMedia(store);
+    for (const Json& p : projects)
+        for (const Json& e : p["events"])
+            BackupService::Blocking::backupEventFilesIncremental(e, store, listings,
+                                                                 BackupSettings::Blocking::getMediaStepStartedAt());
+    EXPECT_EQ(BackupService::Blocking::pruneOrphanMedia(store, projects, known, &listings), 0);
+    EXPECT_EQ(store.reads, 0) << "no archive opened: nothing could be pruned";
+    EXPECT_EQ(store.writes, 0);
+    EXPECT_EQ(store.deletes, 0);
+
+    // With a file nobody in the app refers to, only the archives the run
+    // cannot vouch for are opened.
+    writeFile(folder + "/media/photos/2_orphan.jpg", "x");
+    EXPECT_EQ(BackupService::Blocking::pruneOrphanMedia(store, projects, known), 1);
+    EXPECT_EQ(store.reads, 1) << "only the copy of the gone project";
+}
+
+}  // namespace
