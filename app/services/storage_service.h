@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -90,6 +91,12 @@ public:
         static void deleteFile(const QString& path);
         static void cancelEventReminder(const Json& event);
         static QString copyFileToVault(const QString& sourcePath, const QString& kind);
+        // Brings a media file back under its own plain name into the media
+        // folder of kind: fill(temporary path) writes the content (false:
+        // nothing to bring, nullopt). A taken name is never written over: the
+        // file then gets a new unique name. Answers the file's path.
+        static std::optional<QString> placeMediaFile(const QString& kind, const QString& name,
+                                                     const std::function<bool(const QString&)>& fill);
     };
 
     // Forgets the cached storage folder (tests point HOME elsewhere).
