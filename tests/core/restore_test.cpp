@@ -425,7 +425,8 @@ TEST_F(Restore, RestoresRunsAndDeletionsWaitForEachOther) {
     markDone(BackupService::restoreBackup(none.callback()), &restoreDone, &restoreResult);
     markDone(BackupService::performBackup(), &runDone, &runResult);
     auto deletion = [&]() -> QCoro::Task<void> {
-        co_await BackupService::deleteCopies({});
+        const std::vector<BackupCopy> nothing;
+        co_await BackupService::deleteCopies(nothing);
         deleteDone = true;
     };
     deletion();
