@@ -1,4 +1,5 @@
 // Names, the ".omni" archive and the ledger of the backup folder.
+#include "services/durable_files.h"
 #include "services/backup_service.h"
 #include "services/storage_service.h"
 
@@ -38,18 +39,6 @@ QString cutAtCharacter(const QString& text, int max) {
     return text.left(cut < 0 ? 0 : cut);
 }
 
-bool isDirEntry(zip_t* za, zip_uint64_t i, const char* name) {
-    const size_t len = std::strlen(name);
-    if (len > 0 && name[len - 1] == '/') return true;
-    zip_uint8_t opsys = 0;
-    zip_uint32_t attr = 0;
-    if (zip_file_get_external_attributes(za, i, 0, &opsys, &attr) != 0) return false;
-    if (opsys == ZIP_OPSYS_UNIX) {
-        const zip_uint32_t mode = attr >> 16;
-        if (mode != 0) return S_ISDIR(mode);
-    }
-    return (attr & 0x10) != 0;  // the MS-DOS folder attribute
-}
 
 }  // namespace
 
@@ -183,7 +172,7 @@ std::optional<Json> BackupService::_readOmniProject(const QString& file, qint64 
     for (zip_int64_t k = 0; k < n; ++k) {
         const auto i = static_cast<zip_uint64_t>(k);
         const char* name = zip_get_name(za, i, ZIP_FL_ENC_RAW);
-        if (!name || std::strcmp(name, "project.json") != 0 || isDirEntry(za, i, name)) continue;
+        if (!name || std::strcmp(name, "project.json") != 0 || zipEntryIsFolder(za, i, name)) continue;
         // The first file entry of that name decides, whatever it holds.
         zip_stat_t st;
         if (zip_stat_index(za, i, 0, &st) != 0) break;

@@ -1,6 +1,7 @@
 #include "services/backup_store.h"
 
 #include "models/timestamps.h"
+#include "services/durable_files.h"
 #include "services/reminder_service.h"
 
 #include <QDir>
@@ -27,6 +28,16 @@ namespace {
 
 [[noreturn]] void fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
 
+using durable::syncFolderOf;
+void writeDurably(const QString& path, const QByteArray& bytes) { durable::write(path, bytes); }
+
+// Puts source in target's place in one step: a reader sees the old file or the
+// new one, never none (a shared folder may be read while a run writes).
+void replaceFile(const QString& source, const QString& target) {
+    if (!durable::replace(source, target))
+        fail(QStringLiteral("cannot replace %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
 QString lastError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 void ensureParent(const QString& target) {
@@ -34,48 +45,8 @@ void ensureParent(const QString& target) {
     if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent)) fail(QStringLiteral("cannot create folder %1").arg(parent));
 }
 
-// Puts source in target's place in one step: a reader sees the old file or the
-// new one, never none (a shared folder may be read while a run writes).
-void replaceFile(const QString& source, const QString& target) {
-#ifdef _WIN32
-    if (!MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(source).utf16()),
-                     reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        fail(QStringLiteral("cannot replace %1").arg(target));
-#else
-    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-        fail(QStringLiteral("cannot replace %1: %2").arg(target, lastError()));
-#endif
-}
 
-// Makes a rename in the folder durable (archives only: media copies that a
-// power cut loses are found by size and copied again).
-void syncFolderOf(const QString& target) {
-#ifndef _WIN32
-    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-#else
-    Q_UNUSED(target);
-#endif
-}
 
-// Writes bytes to path and forces them to the disk before answering.
-void writeDurably(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        fail(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
-#ifdef _WIN32
-    FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(f.handle())));
-#else
-    if (::fsync(f.handle()) != 0) fail(QStringLiteral("cannot flush %1: %2").arg(path, lastError()));
-#endif
-    f.close();
-}
 
 // Copies source over destination (created or truncated).
 void copyContent(const QString& source, const QString& destination) {

@@ -1,3 +1,4 @@
+#include "services/durable_files.h"
 #include "services/omni_reader.h"
 
 #include "services/async.h"
@@ -83,18 +84,6 @@ private:
     zip_file_t* f_;
 };
 
-bool isDirEntry(zip_t* za, zip_uint64_t i, const char* name) {
-    const std::size_t len = std::strlen(name);
-    if (len > 0 && name[len - 1] == '/') return true;
-    zip_uint8_t opsys = 0;
-    zip_uint32_t attr = 0;
-    if (zip_file_get_external_attributes(za, i, 0, &opsys, &attr) != 0) return false;
-    if (opsys == ZIP_OPSYS_UNIX) {
-        const zip_uint32_t mode = attr >> 16;
-        if (mode != 0) return (mode & 0170000u) == 0040000u;  // the Unix folder type
-    }
-    return (attr & 0x10) != 0;  // the MS-DOS folder attribute
-}
 
 using Sink = std::function<void(const unsigned char*, std::size_t)>;
 
@@ -273,7 +262,7 @@ void forEachProjectEntry(const QString& archivePath, const std::function<bool(co
     for (zip_int64_t k = 0; k < n; ++k) {
         const auto i = static_cast<zip_uint64_t>(k);
         const char* name = zip_get_name(za, i, ZIP_FL_ENC_RAW);
-        if (!name || std::strcmp(name, "project.json") != 0 || isDirEntry(za, i, name)) continue;
+        if (!name || std::strcmp(name, "project.json") != 0 || zipEntryIsFolder(za, i, name)) continue;
         QByteArray bytes;
         try {
             streamEntry(za, i, kMaxProjectJsonBytes, [&bytes](const unsigned char* data, std::size_t size) {

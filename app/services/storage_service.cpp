@@ -1,6 +1,7 @@
 #include "services/storage_service.h"
 
 #include "models/timestamps.h"
+#include "services/durable_files.h"
 #include "services/version_info.h"
 
 #include <QDir>
@@ -64,39 +65,7 @@ QByteArray readAll(const QString& path, bool* ok) {
     return f.readAll();
 }
 
-// Writes bytes to path and forces them to the disk before answering.
-void writeDurably(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        fail(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
-#ifdef _WIN32
-    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(f.handle()))))
-        fail(QStringLiteral("cannot flush %1").arg(path));
-#else
-    if (::fsync(f.handle()) != 0) fail(QStringLiteral("cannot flush %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-#endif
-    f.close();
-}
 
-// Replaces target by source in one step; false when the platform refused.
-bool replaceFile(const QString& source, const QString& target) {
-#ifdef _WIN32
-    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(source).utf16()),
-                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) return false;
-    // Make the rename itself durable.
-    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-#endif
-}
 
 void copyTree(const QString& from, const QString& to) {
     QDir src(from);
@@ -185,8 +154,11 @@ QString StorageService::Blocking::mediaPath(const QString& kind) {
 void StorageService::Blocking::writeAtomic(const QString& file, const QByteArray& bytes) {
     QMutexLocker lock(&g_writeMutex);
     const QString tmp = file + QStringLiteral(".tmp");
-    writeDurably(tmp, bytes);
-    if (replaceFile(tmp, file)) return;
+    durable::write(tmp, bytes);
+    if (durable::replace(tmp, file)) {
+        durable::syncFolderOf(file);
+        return;
+    }
     // Last resort when the platform refuses to replace: move the old file
     // aside first, so it is never lost if the second rename fails too.
     const QString aside = file + QStringLiteral(".old");
