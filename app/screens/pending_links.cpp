@@ -4,9 +4,6 @@
 Screen* makeLanguageScreen(bool) { return nullptr; }
 Screen* makeOnboardingScreen() { return nullptr; }
 Screen* makeWelcomeScreen() { return nullptr; }
-Screen* makeProjectsScreen() { return nullptr; }
-Screen* makeNewProjectScreen() { return nullptr; }
-Screen* makeEditProjectScreen(const QString&) { return nullptr; }
 Screen* makeTutorialScreen() { return nullptr; }
 Screen* makeTimelineScreen(const QString&) { return nullptr; }
 Screen* makeEventDetailScreen(const QString&, const Event&, int) { return nullptr; }
@@ -15,3 +12,6 @@ Screen* makeCalendarScreen(const QString&) { return nullptr; }
 Screen* makeRemindersScreen() { return nullptr; }
 Screen* makeBackupScreen() { return nullptr; }
 Screen* makeImportScreen() { return nullptr; }
+Screen* makeGlobalSearchScreen() { return nullptr; }
+Screen* makeProjectStatsScreen(const QString&, const QString&) { return nullptr; }
+Screen* makeShareTargetScreen(const QString&) { return nullptr; }
