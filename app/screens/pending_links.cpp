@@ -1,10 +1,6 @@
 // Ways to screens that are not built yet. Delete a line when its screen lands.
 #include "screens/screen_factories.h"
 
-Screen* makeLanguageScreen(bool) { return nullptr; }
-Screen* makeOnboardingScreen() { return nullptr; }
-Screen* makeWelcomeScreen() { return nullptr; }
-Screen* makeTutorialScreen() { return nullptr; }
 Screen* makeTimelineScreen(const QString&) { return nullptr; }
 Screen* makeEventDetailScreen(const QString&, const Event&, int) { return nullptr; }
 Screen* makeNotesScreen(const QString&, const Event&) { return nullptr; }
