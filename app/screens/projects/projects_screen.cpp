@@ -165,6 +165,10 @@ void ProjectsScreen::buildUi() {
     stripTitle_->setMinimumWidth(1);
     strip->addWidget(stripTitle_, 1, Qt::AlignBottom | Qt::AlignLeft);
     layout->addWidget(titleStrip_);
+    // In the dark theme bar and screen share one colour: a hairline parts them.
+    barLine_ = new QFrame(this);
+    barLine_->setFixedHeight(1);
+    layout->addWidget(barLine_);
 
     body_ = new QStackedWidget(this);
     layout->addWidget(body_, 1);
@@ -238,6 +242,7 @@ void ProjectsScreen::restyle() {
     emptyTitle_->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(ui::rgb(grey)));
     emptyHint_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(ui::rgb(lighter)));
     emptyImport_->setIcon(projects::icon(QStringLiteral("import"), c.onPrimary, 18));
+    barLine_->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme.dark() ? "#333333" : "#1A1A1A"));
     list_->setStyleSheet(QStringLiteral(
         "QListView { background: transparent; border: none; outline: none; }"
         "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"

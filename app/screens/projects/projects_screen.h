@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class QFrame;
 class QListView;
 class QMenu;
 class QPushButton;
@@ -110,6 +111,7 @@ private:
     ui::TopBar* bar_ = nullptr;
     QWidget* titleStrip_ = nullptr;
     QLabel* stripTitle_ = nullptr;
+    QFrame* barLine_ = nullptr;
     std::vector<std::pair<QToolButton*, const char*>> barButtons_;
     QToolButton* settingsButton_ = nullptr;
     QStackedWidget* body_ = nullptr;
