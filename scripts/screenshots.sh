@@ -106,7 +106,14 @@ shot() {
             win=$(xwininfo -root -tree | awk "/\"Ambrelith\": \\(\"ambrelith\"/ { print \$1; exit }")
             # Clicks before the picture (CLICKS="x,y ...", window coordinates).
             if [ -n "$win" ] && [ -n "$4" ]; then python3 "$5" "$win" $4; fi
-            if [ -n "$win" ]; then import -window "$win" "$2"; else import -window root "$2"; fi
+            # The screen cut to the window, so menus and dialogs over it show too.
+            if [ -n "$win" ]; then
+                geo=$(xwininfo -id "$win" | awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF}
+                    /Width:/ {w=\$NF} /Height:/ {h=\$NF} END {print w \"x\" h \"+\" x \"+\" y}")
+                import -window root -crop "$geo" +repage "$2"
+            else
+                import -window root "$2"
+            fi
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
         ' "$BIN" "$wait" "$OUT/$name.png" "$home" "${CLICKS:-}" "$ROOT/scripts/xclick.py"
@@ -140,6 +147,11 @@ all_shots() {
     # The archived section opened with a click on its header.
     CLICKS="640,655 down:12" shot projects_archived_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
     CLICKS="640,655 down:12" shot projects_archived_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    # Menus, the review dialog and the new-project form, opened with a click.
+    CLICKS="1045,183" shot projects_card_menu_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="1173,30" shot projects_settings_menu_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="1025,100" shot projects_review_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="1101,30" shot new_project_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
     shot projects_empty_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED"
 }
 

@@ -79,12 +79,13 @@ const char* themeKey(ThemeMode m) {
 QString menuStyle() {
     const ui::Colors& c = ui::Theme::instance().colors();
     return QStringLiteral(
-               "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 6px 0; }"
+               "QMenu { background: %1; color: %2; border: 1px solid %3; padding: 6px 0; }"
                "QMenu::item { padding: 0 28px 0 14px; min-height: 48px; }"
                "QMenu::item:selected { background: %4; color: %2; }"
                "QMenu::icon { padding-left: 14px; }"
                "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }")
-        .arg(ui::rgb(c.surface), ui::rgb(c.text), ui::rgb(c.cardBorder), rgba(QColor(ui::kGold), 0.18));
+        .arg(ui::rgb(c.surface), ui::rgb(c.text), ui::Theme::instance().dark() ? QStringLiteral("#444444") : QStringLiteral("#d6d0c4"),
+             rgba(QColor(ui::kGold), 0.18));
 }
 
 }  // namespace
@@ -595,7 +596,9 @@ void ProjectsScreen::_openSettingsMenu() {
         else if (v == QLatin1String("language")) async::detach(_openLanguage());
         else if (v == QLatin1String("reminders")) async::detach(_openReminders());
     });
-    menu->popup(settingsButton_->mapToGlobal(QPoint(0, settingsButton_->height())));
+    // Under the button, its right edge on the button's: the window's edge is near.
+    menu->popup(settingsButton_->mapToGlobal(
+        QPoint(settingsButton_->width() - menu->sizeHint().width(), settingsButton_->height())));
 }
 
 QCoro::Task<void> ProjectsScreen::_chooseTheme() {
