@@ -2,6 +2,7 @@
 
 #include "widgets/top_bar.h"
 
+#include <QHash>
 #include <QPainterPath>
 #include <QPixmap>
 
@@ -99,7 +100,16 @@ QIcon icon(const QString& name, const QColor& color, int size) {
 void paintIcon(QPainter& p, const QString& name, const QColor& color, const QRectF& rect) {
     const int size = qRound(qMax(rect.width(), rect.height()));
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    p.drawPixmap(rect.toRect(), icon(name, color, size).pixmap(QSize(size, size), dpr));
+    // Cards paint the same few icons over and over: draw each once.
+    static QHash<QString, QPixmap> cache;
+    const QString key = name + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|') +
+                        QString::number(size) + QLatin1Char('|') + QString::number(dpr);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 256) cache.clear();
+        it = cache.insert(key, icon(name, color, size).pixmap(QSize(size, size), dpr));
+    }
+    p.drawPixmap(rect.toRect(), *it);
 }
 
 void paintFolder(QPainter& p, const QRectF& r, const QColor& color) {
