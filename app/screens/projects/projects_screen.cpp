@@ -27,6 +27,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPainter>
+#include <QWidgetAction>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -53,6 +55,45 @@ bool hasBackup() { static const bool v = exists(makeBackupScreen()); return v; }
 bool hasReminders() { static const bool v = exists(makeRemindersScreen()); return v; }
 bool hasLanguage() { static const bool v = exists(makeLanguageScreen(true)); return v; }
 bool hasStats() { static const bool v = exists(makeProjectStatsScreen(QString(), QString())); return v; }
+
+// A menu entry drawn by the application: the menu's style sheet gives every
+// entry one text colour, and "delete" reads in red.
+class MenuRow : public QWidget {
+public:
+    MenuRow(QMenu* menu, QAction* action, const QIcon& icon, const QString& text, const QColor& color)
+        : QWidget(menu), menu_(menu), action_(action) {
+        setObjectName(QStringLiteral("menuRow"));
+        setAttribute(Qt::WA_Hover);
+        setMinimumHeight(48);
+        setCursor(Qt::PointingHandCursor);
+        auto* l = new QHBoxLayout(this);
+        // Lined up with the menu's own entries.
+        l->setContentsMargins(6, 0, 28, 0);
+        l->setSpacing(10);
+        auto* i = new QLabel(this);
+        i->setPixmap(icon.pixmap(QSize(18, 18), devicePixelRatioF()));
+        l->addWidget(i);
+        auto* t = new QLabel(text, this);
+        t->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ui::rgb(color)));
+        l->addWidget(t, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!underMouse() && menu_->activeAction() != action_) return;
+        QPainter p(this);
+        p.fillRect(rect(), QColor(201, 168, 76, 46));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+        menu_->close();
+        action_->trigger();
+    }
+
+private:
+    QMenu* menu_;
+    QAction* action_;
+};
 
 QString rgba(const QColor& c, double a) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(qRound(a * 255));
@@ -452,8 +493,12 @@ void ProjectsScreen::_openCardMenu(int project, const QPoint& globalPos) {
     if (archived) add(QStringLiteral("unarchive"), "unarchive", QStringLiteral("unarchive"), ink);
     else add(QStringLiteral("archive"), "archive", QStringLiteral("archive"), ink);
     menu->addSeparator();
-    add(QStringLiteral("delete"), "delete", QStringLiteral("delete"), c.error);
-    // The red of "delete" is its icon's; its text follows through a font role.
+    auto* del = new QWidgetAction(menu);
+    del->setText(T::get("delete"));
+    del->setData(QStringLiteral("delete"));
+    del->setObjectName(QStringLiteral("delete"));
+    del->setDefaultWidget(new MenuRow(menu, del, projects::icon(QStringLiteral("delete"), c.error, 18), T::get("delete"), c.error));
+    menu->addAction(del);
     connect(menu, &QMenu::triggered, this, [this, p](QAction* a) { async::detach(_onCardMenu(a->data().toString(), p)); });
     menu->popup(globalPos);
 }
