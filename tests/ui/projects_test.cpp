@@ -213,7 +213,9 @@ protected:
     static ui::Dialog* waitDialog() {
         ui::Dialog* d = nullptr;
         waitUntil([&] { return (d = ui::openDialog()) != nullptr; });
-        if (d) EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+        if (d) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+        }
         return d;
     }
     static void clickIn(QWidget* w, const char* name) {
