@@ -141,6 +141,8 @@ QCoro::Task<BackupResult> BackupService::performBackup() {
         async::detach([](std::shared_ptr<QPromise<BackupResult>> p) -> QCoro::Task<void> {
             BackupResult r;
             try {
+                // Restores and copy deletions in progress end first.
+                const FolderLock held = co_await _lockFolder();
                 r = co_await _performBackup();
             } catch (const std::exception& e) {
                 r = BackupResult{false, QString::fromUtf8(e.what())};

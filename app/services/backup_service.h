@@ -5,6 +5,7 @@
 #pragma once
 
 #include "models/json.h"
+#include "services/backup_records.h"
 #include "services/backup_store.h"
 
 #include <QCoro/QCoroTask>
@@ -83,6 +84,52 @@ public:
         // still name every file that may go (one listing less per kind).
         static int pruneOrphanMedia(BackupStore& store, const std::vector<Json>& projects,
                                     const KnownArchives& known = {}, const MediaListings* listed = nullptr);
+    };
+
+    // ---- the folder lock ----
+    // Backup runs, restores and copy deletions each hold it for their whole
+    // length, so none of them sees the folder or the storage change under it.
+    // Held until the answered token is dropped; waiters go in order of asking.
+    using FolderLock = std::shared_ptr<void>;
+    static QCoro::Task<FolderLock> _lockFolder();
+
+    // ---- restore ----
+    // Given the same-name pairs (never empty), answers the backup ids whose
+    // project replaces the app's; an empty set keeps both of every pair.
+    using SameNameCallback = std::function<QCoro::Task<std::set<QString>>(std::vector<RestoreConflict>)>;
+    static QCoro::Task<BackupResult> restoreBackup(SameNameCallback onSameName);
+    // The restore proper over an open store (waits for the folder lock).
+    static QCoro::Task<BackupResult> restoreFrom(std::shared_ptr<BackupStore> store, SameNameCallback onSameName);
+    // Whether the folder's project is to be written over (or beside) the app's.
+    static bool _backupIsNewer(const Json& backup, const Json* local);
+    // kind + "/" + file name -> size, over the folder's four media folders.
+    using MediaSizes = std::map<QString, qint64>;
+    static QCoro::Task<Json> _restoreMediaFiles(Json project, std::shared_ptr<BackupStore> store, MediaSizes sizes);
+    static QCoro::Task<QString> _copyMediaFile(QString path, std::shared_ptr<BackupStore> store, QString kind,
+                                               MediaSizes sizes);
+
+    // ---- copies ----
+    static QCoro::Task<std::shared_ptr<BackupStore>> _storeForCopies();
+    // Newest first. Without projectId: copies of projects the app lacks;
+    // with it: the copies of that project.
+    static QCoro::Task<std::vector<BackupCopy>> findCopies(std::shared_ptr<BackupStore> store, std::vector<Json> app,
+                                                           std::optional<QString> projectId = std::nullopt);
+    static QCoro::Task<std::vector<BackupCopy>> oldCopies();
+    static QCoro::Task<std::optional<BackupCopy>> copyOfProject(QString projectId);
+    static QCoro::Task<bool> deleteCopies(std::vector<BackupCopy> copies);
+    static QCoro::Task<bool> deleteCopiesIn(std::shared_ptr<BackupStore> store, std::vector<BackupCopy> copies,
+                                            std::vector<Json> app);
+    static QCoro::Task<bool> deleteCopiesOfReplaced(std::vector<QString> ids);
+    static QCoro::Task<bool> deleteCopiesOfReplacedIn(std::shared_ptr<BackupStore> store, std::vector<QString> wanted,
+                                                      std::vector<Json> app);
+
+    struct RestoreBlocking {
+        static MediaSizes mediaSizes(BackupStore& store);
+        static Json restoreMediaFiles(const Json& project, BackupStore& store, const MediaSizes& sizes);
+        static QString copyMediaFile(const QString& path, BackupStore& store, const QString& kind, const MediaSizes& sizes);
+        static std::vector<BackupCopy> findCopies(BackupStore& store, const std::vector<Json>& app,
+                                                  const std::optional<QString>& projectId);
+        static void deleteCopies(BackupStore& store, const std::vector<BackupCopy>& copies, const std::vector<Json>& app);
     };
 
     // ---- names and formats ----
