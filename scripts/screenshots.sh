@@ -7,7 +7,7 @@
 #
 # PNGs go to build/screenshots/ (OUT overrides). To add a shot, add one line to
 # all_shots below:
-#   shot NAME WAIT_SECONDS [FILE=CONTENT | FILE=@PATH]...
+#   [CLICKS="X,Y ..."] shot NAME WAIT_SECONDS [FILE=CONTENT | FILE=@PATH]...
 # FILE is relative to the storage folder; CONTENT is written as it is, @PATH
 # copies a prepared file or folder. WAIT_SECONDS is the time between the start
 # and the picture.
@@ -28,6 +28,43 @@ DARK='.theme={"theme":"dark"}'
 LIGHT='.theme={"theme":"light"}'
 lang() { printf '.language={"language":"%s"}' "$1"; }
 ONBOARDED='.onboarding_done=done'
+
+# A storage folder's projects for the list shots: a few in use, one untouched
+# for months (the archive hint) and two archived. Dates are relative to now so
+# the cards read "Today", "Yesterday", "3 days ago".
+PROJECT_DATA=$(mktemp -d)
+trap 'rm -rf "$PROJECT_DATA"' EXIT
+make_projects() {
+    local dir=$PROJECT_DATA
+    mkdir -p "$dir/projects"
+    local index="" n=0
+    project() {  # NAME DESCRIPTION EVENTS AGE [archived]
+        local id
+        id=$(printf '5e1d%04x-7a2b-4c3d-8e4f-%012x' "$n" "$((n * 7919 + 4242))")
+        n=$((n + 1))
+        local when
+        when=$(date -d "$4" +%Y-%m-%dT%H:%M:%S.000)
+        local events="" i
+        for ((i = 0; i < $3; i++)); do
+            events+="${events:+,}{\"id\":\"$((1700000000000 + i))\",\"title\":\"e$i\"}"
+        done
+        local extra=""
+        [ "${5:-}" = archived ] && extra=",\"archived\":true,\"archivedAt\":\"$when\""
+        printf '{"id":"%s","name":"%s","description":"%s","createdAt":"%s","updatedAt":"%s","events":[%s]%s}' \
+            "$id" "$1" "$2" "$when" "$when" "$events" "$extra" >"$dir/projects/$id.json"
+        index+="${index:+,}{\"id\":\"$id\",\"name\":\"$1\",\"description\":\"$2\",\"createdAt\":\"$when\",\"updatedAt\":\"$when\"}"
+    }
+    project "Casa de campo" "Roof, kitchen and the new terrace" 12 "-2 hours"
+    project "Family years" "Birthdays, trips and the little things" 37 "-1 day"
+    project "Bakery" "From the first loaf to the second shop" 58 "-3 days"
+    project "Kitchen" "" 4 "-12 days"
+    project "Garden" "Planting plan and the pond" 9 "-120 days"
+    project "Old flat" "Moving out of Calle Mayor" 16 "-200 days" archived
+    project "Wedding" "" 44 "-400 days" archived
+    printf '[%s]' "$index" >"$dir/projects_index.json"
+}
+make_projects
+PROJECTS=("projects_index.json=@$PROJECT_DATA/projects_index.json" "projects=@$PROJECT_DATA/projects")
 
 selected() {
     [ ${#SELECTED[@]} -eq 0 ] && return 0
@@ -67,10 +104,19 @@ shot() {
             sleep "$1"
             # The program window alone when it can be found, else the screen.
             win=$(xwininfo -root -tree | awk "/\"Ambrelith\": \\(\"ambrelith\"/ { print \$1; exit }")
-            if [ -n "$win" ]; then import -window "$win" "$2"; else import -window root "$2"; fi
+            # Clicks before the picture (CLICKS="x,y ...", window coordinates).
+            if [ -n "$win" ] && [ -n "$4" ]; then python3 "$5" "$win" $4; fi
+            # The screen cut to the window, so menus and dialogs over it show too.
+            if [ -n "$win" ]; then
+                geo=$(xwininfo -id "$win" | awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF}
+                    /Width:/ {w=\$NF} /Height:/ {h=\$NF} END {print w \"x\" h \"+\" x \"+\" y}")
+                import -window root -crop "$geo" +repage "$2"
+            else
+                import -window root "$2"
+            fi
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
-        ' "$BIN" "$wait" "$OUT/$name.png" "$home"
+        ' "$BIN" "$wait" "$OUT/$name.png" "$home" "${CLICKS:-}" "$ROOT/scripts/xclick.py"
     if [ -f "$OUT/$name.png" ]; then
         echo "$OUT/$name.png"
     else
@@ -93,6 +139,20 @@ all_shots() {
     shot welcome_light 2.5 "$LIGHT" "$(lang en)" "$ONBOARDED"
     shot welcome_dark 2.5 "$DARK" "$(lang en)" "$ONBOARDED"
     shot welcome_named_light 2.5 "$LIGHT" "$(lang fr)" "$ONBOARDED" '.profile={"name":"Lucía"}'
+    # The project list, after the greeting's 5 seconds: cards, the archive
+    # hint and the archived section.
+    shot projects_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    shot projects_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    shot projects_es_dark 8 "$DARK" "$(lang es)" "$ONBOARDED" "${PROJECTS[@]}"
+    # The archived section opened with a click on its header.
+    CLICKS="640,655 down:12" shot projects_archived_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="640,655 down:12" shot projects_archived_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    # Menus, the review dialog and the new-project form, opened with a click.
+    CLICKS="1045,183" shot projects_card_menu_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="1173,30" shot projects_settings_menu_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="1025,100" shot projects_review_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="1101,30" shot new_project_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    shot projects_empty_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED"
 }
 
 all_shots

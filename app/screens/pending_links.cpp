@@ -1,9 +1,6 @@
 // Ways to screens that are not built yet. Delete a line when its screen lands.
 #include "screens/screen_factories.h"
 
-Screen* makeProjectsScreen() { return nullptr; }
-Screen* makeNewProjectScreen() { return nullptr; }
-Screen* makeEditProjectScreen(const QString&) { return nullptr; }
 Screen* makeTimelineScreen(const QString&) { return nullptr; }
 Screen* makeEventDetailScreen(const QString&, const Event&, int) { return nullptr; }
 Screen* makeNotesScreen(const QString&, const Event&) { return nullptr; }
@@ -11,3 +8,6 @@ Screen* makeCalendarScreen(const QString&) { return nullptr; }
 Screen* makeRemindersScreen() { return nullptr; }
 Screen* makeBackupScreen() { return nullptr; }
 Screen* makeImportScreen() { return nullptr; }
+Screen* makeGlobalSearchScreen() { return nullptr; }
+Screen* makeProjectStatsScreen(const QString&, const QString&) { return nullptr; }
+Screen* makeShareTargetScreen(const QString&) { return nullptr; }
