@@ -1,0 +1,357 @@
+#include "screens/calendar_screen.h"
+
+#include "screens/screen_factories.h"
+#include "services/async.h"
+#include "services/settings_controllers.h"
+#include "services/storage_service.h"
+#include "services/translations.h"
+#include "widgets/date_time_picker.h"
+#include "widgets/navigator.h"
+#include "widgets/theme.h"
+#include "widgets/top_bar.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor goldAt(double a) {
+    QColor c(ui::kGold);
+    c.setAlphaF(a);
+    return c;
+}
+
+// The calendar always holds today, even when the clock lies outside the
+// usual years.
+QDate firstDay() { return qMin(QDate(2020, 1, 1), QDate::currentDate()); }
+QDate lastDay() { return qMax(QDate(2030, 12, 31), QDate::currentDate()); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- calendar
+
+EventCalendar::EventCalendar(QWidget* parent) : QCalendarWidget(parent) {
+    setObjectName(QStringLiteral("eventCalendar"));
+    setFirstDayOfWeek(Qt::Sunday);
+    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    setGridVisible(false);
+    setDateRange(firstDay(), lastDay());
+    setSelectedDate(QDate::currentDate());
+    setMinimumHeight(300);
+    const ui::Colors& c = ui::Theme::instance().colors();
+    // Weekend names in the same colour as the rest: the cells are ours.
+    QTextCharFormat plain;
+    plain.setForeground(c.text);
+    setWeekdayTextFormat(Qt::Saturday, plain);
+    setWeekdayTextFormat(Qt::Sunday, plain);
+    setStyleSheet(QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
+                                 "QCalendarWidget QToolButton { color: %2; background: transparent; border: none;"
+                                 " font-size: 16px; font-weight: 600; padding: 6px; }"
+                                 "QCalendarWidget QToolButton::menu-indicator { image: none; }"
+                                 "QCalendarWidget QAbstractItemView { background: %1; selection-background-color: transparent;"
+                                 " selection-color: %2; outline: none; }")
+                      .arg(ui::rgb(c.screen), ui::rgb(c.text)));
+}
+
+void EventCalendar::setDays(const timeline::DayIndex* days) {
+    days_ = days;
+    updateCells();
+}
+
+int EventCalendar::markersOn(const QDate& day) const {
+    return days_ ? qMin<int>(3, static_cast<int>(days_->eventsOn(day).size())) : 0;
+}
+
+void EventCalendar::paintCell(QPainter* p, const QRect& rect, QDate date) const {
+    const ui::Colors& c = ui::Theme::instance().colors();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const bool inMonth = date.month() == monthShown() && date.year() == yearShown();
+    const bool enabled = date >= minimumDate() && date <= maximumDate();
+    const bool today = date == QDate::currentDate();
+    const bool selected = date == selectedDate();
+    const int d = qMin(rect.width(), rect.height()) - 10;
+    const QRectF circle(rect.center().x() - d / 2.0 + 0.5, rect.top() + 3, d, d);
+    QColor number = inMonth ? c.text : c.muted;
+    if (!enabled) number.setAlphaF(0.3);
+    QFont f = ui::Theme::instance().font(14);
+    if (selected) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(QColor(ui::kGold));
+        p->drawEllipse(circle);
+        number = QColor(ui::kInk);
+        f.setBold(true);
+    } else if (today) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(goldAt(0.3));
+        p->drawEllipse(circle);
+        number = c.card.lightness() < 128 ? QColor(ui::kPaper) : QColor(ui::kInk);
+        f.setBold(true);
+    }
+    p->setFont(f);
+    p->setPen(number);
+    p->drawText(circle, Qt::AlignCenter, QString::number(date.day()));
+    const int markers = markersOn(date);
+    if (markers > 0) {
+        const double r = 2.5, gap = 3;
+        const double total = markers * 2 * r + (markers - 1) * gap;
+        double x = rect.center().x() - total / 2 + r;
+        const double y = qMin<double>(rect.bottom() - r - 1, circle.bottom() + r + 1);
+        p->setPen(Qt::NoPen);
+        p->setBrush(selected ? QColor(ui::kInk) : QColor(ui::kGold));
+        for (int i = 0; i < markers; ++i, x += 2 * r + gap) p->drawEllipse(QPointF(x, y), r, r);
+    }
+    p->restore();
+}
+
+// ---------------------------------------------------------------- card
+
+EventCard::EventCard(const Event& event, QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("eventCard"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    const ui::Colors& c = ui::Theme::instance().colors();
+    setStyleSheet(QStringLiteral("QFrame#eventCard { background: %1; border: 1px solid %2; border-radius: 10px; }"
+                                 "QFrame#eventCard:focus { border: 2px solid %2; }")
+                      .arg(ui::rgb(c.card), ui::rgb(goldAt(0.6))));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    auto* square = new QLabel(this);
+    square->setFixedSize(40, 40);
+    square->setAlignment(Qt::AlignCenter);
+    square->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; border: none;").arg(ui::rgb(goldAt(0.1))));
+    square->setPixmap(ui::icon(QStringLiteral("calendar"), QColor(ui::kGold), 22).pixmap(22, 22));
+    row->addWidget(square, 0, Qt::AlignTop);
+    auto* col = new QVBoxLayout;
+    col->setSpacing(3);
+    auto* title = new QLabel(event.title, this);
+    title->setObjectName(QStringLiteral("cardTitle"));
+    title->setFont(ui::Theme::instance().font(15, QFont::Bold));
+    title->setStyleSheet(QStringLiteral("border: none;"));
+    col->addWidget(title);
+    if (!event.description.isEmpty()) {
+        auto* desc = new QLabel(this);
+        desc->setObjectName(QStringLiteral("cardDescription"));
+        desc->setFont(ui::Theme::instance().font(13));
+        desc->setStyleSheet(QStringLiteral("border: none; color: %1;").arg(ui::rgb(c.muted)));
+        desc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        QString oneLine = event.description;
+        oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        desc->setText(oneLine);
+        desc->setProperty("fullText", oneLine);
+        col->addWidget(desc);
+    }
+    auto* meta = new QHBoxLayout;
+    meta->setSpacing(4);
+    auto addIconText = [&](const QString& iconName, QRgb color, const QString& text) {
+        auto* i = new QLabel(this);
+        i->setStyleSheet(QStringLiteral("border: none;"));
+        i->setPixmap(ui::icon(iconName, QColor::fromRgba(color), 13).pixmap(13, 13));
+        meta->addWidget(i);
+        auto* t = new QLabel(text, this);
+        t->setFont(ui::Theme::instance().font(12));
+        t->setStyleSheet(QStringLiteral("border: none; color: %1;").arg(ui::rgb(QColor::fromRgba(color))));
+        meta->addWidget(t);
+        meta->addSpacing(8);
+    };
+    addIconText(QStringLiteral("clock"), c.muted.rgba(), timeline::formatTime(event.eventDate));
+    const EventCounters n = timeline::eventCounters(event);
+    if (n.photos) addIconText(QStringLiteral("photo"), timeline::color(QStringLiteral("photo")), QString::number(n.photos));
+    if (n.videos) addIconText(QStringLiteral("video"), timeline::color(QStringLiteral("video")), QString::number(n.videos));
+    if (n.audios) addIconText(QStringLiteral("audio"), timeline::color(QStringLiteral("audio")), QString::number(n.audios));
+    meta->addStretch(1);
+    col->addLayout(meta);
+    row->addLayout(col, 1);
+}
+
+void EventCard::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) Q_EMIT clicked();
+    QFrame::mouseReleaseEvent(e);
+}
+
+void EventCard::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+        Q_EMIT clicked();
+        return;
+    }
+    QFrame::keyPressEvent(e);
+}
+
+// ---------------------------------------------------------------- screen
+
+CalendarScreen::CalendarScreen(QString projectId, QString projectName, QWidget* parent)
+    : Screen(parent), projectId_(std::move(projectId)), projectName_(std::move(projectName)) {
+    const ui::Colors& c = ui::Theme::instance().colors();
+    selectedDay_ = focusedDay_ = QDate::currentDate();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    bar_ = new ui::TopBar(this);
+    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
+    auto* title = new QWidget(bar_);
+    auto* tl = new QVBoxLayout(title);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->setSpacing(0);
+    section_ = new QLabel(title);
+    section_->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 600;").arg(ui::rgb(c.topBarForeground)));
+    titleLabel_ = new QLabel(title);
+    titleLabel_->setObjectName(QStringLiteral("calendarProjectName"));
+    titleLabel_->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: 500;").arg(ui::rgb(c.topBarTitle)));
+    tl->addStretch(1);
+    tl->addWidget(section_);
+    tl->addWidget(titleLabel_);
+    tl->addStretch(1);
+    bar_->setTitleWidget(title);
+    outer->addWidget(bar_);
+
+    auto* content = new QWidget(this);
+    auto* cl = new QVBoxLayout(content);
+    cl->setContentsMargins(12, 8, 12, 0);
+    cl->setSpacing(8);
+    calendar_ = new EventCalendar(content);
+    calendar_->setDays(&days_);
+    connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] { selectDay(calendar_->selectedDate()); });
+    connect(calendar_, &QCalendarWidget::currentPageChanged, this,
+            [this](int year, int month) { focusedDay_ = QDate(year, month, 1); });
+    cl->addWidget(calendar_);
+    auto* divider = new QFrame(content);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(ui::rgb(c.cardBorder)));
+    cl->addWidget(divider);
+    count_ = new QLabel(content);
+    count_->setObjectName(QStringLiteral("dayCount"));
+    count_->setFont(ui::Theme::instance().font(13, QFont::Medium));
+    count_->setStyleSheet(QStringLiteral("color: %1;").arg(ui::rgb(c.muted)));
+    count_->setContentsMargins(4, 2, 4, 2);
+    cl->addWidget(count_);
+
+    body_ = new QStackedWidget(content);
+    auto* empty = new QWidget(body_);
+    auto* el = new QVBoxLayout(empty);
+    el->addStretch(1);
+    auto* icon = new QLabel(empty);
+    icon->setPixmap(ui::icon(QStringLiteral("calendar-off"), c.muted, 48).pixmap(48, 48));
+    el->addWidget(icon, 0, Qt::AlignHCenter);
+    emptyText_ = new QLabel(empty);
+    emptyText_->setObjectName(QStringLiteral("emptyDay"));
+    emptyText_->setFont(ui::Theme::instance().font(15));
+    emptyText_->setStyleSheet(QStringLiteral("color: %1;").arg(ui::rgb(c.muted)));
+    emptyText_->setAlignment(Qt::AlignCenter);
+    el->addWidget(emptyText_);
+    el->addStretch(2);
+    body_->addWidget(empty);
+    auto* scroll = new QScrollArea(body_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cardsBox_ = new QWidget;
+    cardsLayout_ = new QVBoxLayout(cardsBox_);
+    cardsLayout_->setContentsMargins(0, 0, 0, 12);
+    cardsLayout_->setSpacing(8);
+    cardsLayout_->addStretch(1);
+    scroll->setWidget(cardsBox_);
+    body_->addWidget(scroll);
+    cl->addWidget(body_, 1);
+    outer->addWidget(content, 1);
+
+    retranslate();
+    async::detach(_loadEvents());
+}
+
+QCoro::Task<void> CalendarScreen::_loadEvents() {
+    Alive<CalendarScreen> self = this;
+    struct Loaded {
+        bool found = false;
+        QString name;
+        timeline::DayIndex days;
+    };
+    const QString id = projectId_;
+    Loaded l = co_await async::run([id] {
+        Loaded out;
+        const auto project = StorageService::Blocking::loadProject(id);
+        if (!project) return out;
+        out.found = true;
+        out.name = json::textOr(*project, "name");
+        out.days = timeline::eventsByDay(timeline::readEvents(*project));
+        return out;
+    });
+    if (!self || !l.found) co_return;
+    if (projectName_.isEmpty()) projectName_ = l.name;
+    days_ = std::move(l.days);
+    ++loads_;
+    calendar_->setDays(&days_);
+    retranslate();
+    showSelected();
+    Q_EMIT loaded();
+}
+
+void CalendarScreen::selectDay(const QDate& day) {
+    if (!day.isValid()) return;
+    selectedDay_ = day;
+    focusedDay_ = day;
+    if (calendar_->selectedDate() != day) {
+        const QSignalBlocker block(calendar_);
+        calendar_->setSelectedDate(day);
+    }
+    showSelected();
+}
+
+QString CalendarScreen::countText() const { return count_->text(); }
+
+QList<EventCard*> CalendarScreen::cards() const { return cardsBox_->findChildren<EventCard*>(); }
+
+void CalendarScreen::showSelected() {
+    selected_ = days_.eventsOn(selectedDay_);
+    while (cardsLayout_->count() > 1) {
+        QLayoutItem* item = cardsLayout_->takeAt(0);
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    int i = 0;
+    for (const auto& e : selected_) {
+        auto* card = new EventCard(*e, cardsBox_);
+        const Event event = *e;
+        connect(card, &EventCard::clicked, this, [this, event] { async::detach(open(event)); });
+        cardsLayout_->insertWidget(i++, card);
+    }
+    count_->setText(selected_.empty() ? T::get("noEventsDay")
+                                      : QString::number(selected_.size()) + QLatin1Char(' ') + T::get("events"));
+    body_->setCurrentIndex(selected_.empty() ? 0 : 1);
+    calendar_->setDays(&days_);
+}
+
+QCoro::Task<void> CalendarScreen::open(Event event) {
+    Alive<CalendarScreen> self = this;
+    Screen* detail = makeEventDetailScreen(projectId_, event, 0);
+    auto* nav = navigator();
+    if (!detail || !nav) {
+        delete detail;
+        co_return;
+    }
+    co_await nav->push(detail);
+    if (!self) co_return;
+    async::detach(_loadEvents());
+}
+
+void CalendarScreen::retranslate() {
+    section_->setText(T::get("calendarTitle"));
+    titleLabel_->setText(projectName_);
+    emptyText_->setText(T::get("noEventsDay"));
+    calendar_->setLocale(ui::calendarLocale(languageController().locale()));
+    if (!selected_.empty())
+        count_->setText(QString::number(selected_.size()) + QLatin1Char(' ') + T::get("events"));
+    else
+        count_->setText(T::get("noEventsDay"));
+}
+
+Screen* makeCalendarScreen(const QString& projectId) { return new CalendarScreen(projectId); }
