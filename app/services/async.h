@@ -4,9 +4,11 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
+#include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <coroutine>
 #include <exception>
 #include <optional>
 #include <type_traits>
@@ -26,10 +28,36 @@ struct Outcome<void> {
 };
 }  // namespace detail
 
+// What `co_await async::run(...)` waits on: a plain awaitable, not a
+// coroutine, so no by-value argument crosses a coroutine call inside the
+// caller's co_await (GCC 12 destroys such temporaries twice).
+template <typename R>
+class Pending {
+public:
+    explicit Pending(QFuture<detail::Outcome<R>> future) : future_(std::move(future)) {}
+    bool await_ready() const { return future_.isFinished(); }
+    void await_suspend(std::coroutine_handle<> h) {
+        auto* watcher = new QFutureWatcher<detail::Outcome<R>>;
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, h] {
+            watcher->deleteLater();
+            h.resume();
+        });
+        watcher->setFuture(future_);
+    }
+    R await_resume() {
+        detail::Outcome<R> o = future_.result();
+        if (o.error) std::rethrow_exception(o.error);
+        if constexpr (!std::is_void_v<R>) return std::move(*o.value);
+    }
+
+private:
+    QFuture<detail::Outcome<R>> future_;
+};
+
 // Runs f on pool (the global pool when null) and resumes with its result; an
 // exception thrown by f is rethrown to the awaiting coroutine as it was.
 template <typename F>
-auto run(QThreadPool* pool, F f) -> QCoro::Task<std::invoke_result_t<F>> {
+auto run(QThreadPool* pool, F f) -> Pending<std::invoke_result_t<F>> {
     using R = std::invoke_result_t<F>;
     auto body = [f = std::move(f)]() mutable -> detail::Outcome<R> {
         detail::Outcome<R> o;
@@ -43,9 +71,7 @@ auto run(QThreadPool* pool, F f) -> QCoro::Task<std::invoke_result_t<F>> {
         }
         return o;
     };
-    detail::Outcome<R> o = co_await QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), std::move(body));
-    if (o.error) std::rethrow_exception(o.error);
-    if constexpr (!std::is_void_v<R>) co_return std::move(*o.value);
+    return Pending<R>(QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), std::move(body)));
 }
 
 template <typename F>

@@ -1,24 +1,53 @@
-// Reminders as local notifications, through the notifications library that is
-// loaded by name at run time.
+// Reminders as the system's local notifications, through the notifications
+// library that is loaded by name at run time.
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QString>
 
-// The application's reverse-domain identifier (also the storage channel's prefix).
+#include <qcoro/qcorotask.h>
+
+#include <atomic>
+
+// The application's reverse-domain identifier; the storage-access channel's
+// name starts with it too.
 inline constexpr const char* kApplicationId = "com.ambrelith.vault";
 
-// Order matters: the reminder sheet picks its message by value.
+// The order matters: the reminder sheet picks its message by value.
 enum class ReminderResult { scheduled, scheduledInexact, permissionDenied, pastDate, error };
 
 class ReminderService {
 public:
+    ReminderService() = delete;
+
+    // Initialises the library once per process (a failure it reports still
+    // counts as done). Throws when the library cannot be loaded; then the next
+    // call tries again.
     static QCoro::Task<void> init();
+
+    // pastDate when time is not after now (nothing else is done then), error
+    // for any failure, scheduled otherwise. Never throws.
     static QCoro::Task<ReminderResult> scheduleReminder(int id, QString title, QString body, QDateTime time);
-    // Raises an error when the library cannot cancel.
+
+    // Throws std::runtime_error on any failure.
     static QCoro::Task<void> cancelReminder(int id);
-    // For code already off the UI thread (the storage queue).
+    // The same, for code that already runs off the UI thread. Thread-safe.
     static void cancelReminderBlocking(int id);
+
+    // 32-bit FNV-1a over the UTF-16 code units of eventId + "|" + reminderId,
+    // top bit cleared after every step, then reduced to 0..999,999,999.
     static int getEventReminderId(const QString& eventId, const QString& reminderId);
+
+    // Tests only, before first use: load the library from this file instead.
+    static void setLibraryPathForTesting(const QString& path);
+
+private:
+    struct Plugin;
+    static Plugin* _plugin;  // made on first use, kept for the life of the process
+    static std::atomic<bool> _initialized;
+
+    static void _initBlocking();
+    static Plugin& _loadedPlugin();
+    static int _schedule(int id, const QByteArray& title, const QByteArray& body, qint64 epochSeconds);
+    static int _cancel(int id);
 };

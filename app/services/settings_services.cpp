@@ -57,7 +57,8 @@ QCoro::Task<QString> LanguageService::getLanguage() {
 }
 
 QCoro::Task<void> LanguageService::setLanguage(QString code) {
-    co_await async::run([code] { writePlain(settingsFile(".language"), Json{{"language", code.toStdString()}}); });
+    auto job = [code] { writePlain(settingsFile(".language"), Json{{"language", code.toStdString()}}); };
+    co_await async::run(std::move(job));
 }
 
 QCoro::Task<bool> LanguageService::hasLanguage() {
@@ -87,12 +88,13 @@ QCoro::Task<ThemeMode> ThemeService::getTheme() {
 }
 
 QCoro::Task<void> ThemeService::setTheme(ThemeMode mode) {
-    co_await async::run([mode] {
+    auto job = [mode] {
         try {
             writePlain(settingsFile(".theme"), Json{{"theme", themeModeName(mode).toStdString()}});
         } catch (...) {
         }
-    });
+    };
+    co_await async::run(std::move(job));
 }
 
 QCoro::Task<std::optional<Json>> ProfileService::getProfile() {

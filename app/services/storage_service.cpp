@@ -265,7 +265,8 @@ QCoro::Task<QString> StorageService::getStoragePath() { co_return co_await async
 QCoro::Task<QString> StorageService::getProjectsPath() { co_return co_await async::run(&Blocking::projectsPath); }
 
 QCoro::Task<void> StorageService::writeAtomic(QString file, QByteArray bytes) {
-    co_await async::run([file, bytes] { Blocking::writeAtomic(file, bytes); });
+    auto job = [file, bytes] { Blocking::writeAtomic(file, bytes); };
+    co_await async::run(std::move(job));
 }
 
 QCoro::Task<std::vector<Json>> StorageService::loadProjectsIndex() {
@@ -273,7 +274,8 @@ QCoro::Task<std::vector<Json>> StorageService::loadProjectsIndex() {
 }
 
 QCoro::Task<std::optional<Project>> StorageService::loadProject(QString id) {
-    co_return co_await async::run([id] { return Blocking::loadProject(id); });
+    auto job = [id] { return Blocking::loadProject(id); };
+    co_return co_await async::run(std::move(job));
 }
 
 QCoro::Task<std::vector<Project>> StorageService::loadProjects() {
@@ -281,7 +283,7 @@ QCoro::Task<std::vector<Project>> StorageService::loadProjects() {
 }
 
 QCoro::Task<QString> StorageService::saveProject(QString name, QString description) {
-    co_return co_await _synchronized([name, description] {
+    auto job = [name, description] {
         const QString id = ids::newProjectId();
         const std::string now = timestamps::nowText().toStdString();
         Project p = Json::object();
@@ -296,11 +298,12 @@ QCoro::Task<QString> StorageService::saveProject(QString name, QString descripti
         index.push_back(indexEntry(p, QString::fromStdString(now)));
         Blocking::saveIndex(index);
         return id;
-    });
+    };
+    co_return co_await _synchronized(std::move(job));
 }
 
 QCoro::Task<void> StorageService::updateProject(QString id, QString name, QString description) {
-    co_await _synchronized([id, name, description] {
+    auto job = [id, name, description] {
         auto p = Blocking::loadProject(id);
         if (!p) return;
         const std::string now = timestamps::nowText().toStdString();
@@ -317,11 +320,12 @@ QCoro::Task<void> StorageService::updateProject(QString id, QString name, QStrin
                 break;
             }
         Blocking::saveIndex(index);
-    });
+    };
+    co_await _synchronized(std::move(job));
 }
 
 QCoro::Task<void> StorageService::deleteProject(QString id) {
-    co_await _synchronized([id] {
+    auto job = [id] {
         // An id of another form names no file of ours.
         const bool named = ids::isProjectId(id);
         const auto p = Blocking::loadProject(id);
@@ -342,11 +346,12 @@ QCoro::Task<void> StorageService::deleteProject(QString id) {
             }
             for (const Json& e : events) Blocking::cancelEventReminder(e);
         }
-    });
+    };
+    co_await _synchronized(std::move(job));
 }
 
 QCoro::Task<void> StorageService::setArchived(QString id, bool archived) {
-    co_await _synchronized([id, archived] {
+    auto job = [id, archived] {
         auto p = Blocking::loadProject(id);
         if (!p) return;
         const std::string now = timestamps::nowText().toStdString();
@@ -366,7 +371,8 @@ QCoro::Task<void> StorageService::setArchived(QString id, bool archived) {
                 break;
             }
         Blocking::saveIndex(index);
-    });
+    };
+    co_await _synchronized(std::move(job));
 }
 
 bool StorageService::isArchived(const Project& project) {

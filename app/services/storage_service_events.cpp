@@ -155,18 +155,19 @@ QString StorageService::Blocking::copyFileToVault(const QString& sourcePath, con
 
 QCoro::Task<void> StorageService::saveEventToProject(QString projectId, Event event) {
     Json object = event.toJson();
-    co_await _synchronized([projectId, object] {
+    auto job = [projectId, object] {
         editEvents(projectId, [&](Json& events) {
             events.push_back(object);
             return true;
         });
-    });
+    };
+    co_await _synchronized(std::move(job));
 }
 
 QCoro::Task<void> StorageService::updateEventInProject(QString projectId, Event event) {
     Json object = event.toJson();
     const std::string id = stdText(event.id);
-    co_await _synchronized([projectId, object, id] {
+    auto job = [projectId, object, id] {
         editEvents(projectId, [&](Json& events) {
             for (Json& stored : events) {
                 if (!idIs(stored, id)) continue;
@@ -180,12 +181,13 @@ QCoro::Task<void> StorageService::updateEventInProject(QString projectId, Event 
             }
             return false;
         });
-    });
+    };
+    co_await _synchronized(std::move(job));
 }
 
 QCoro::Task<void> StorageService::deleteEventFromProject(QString projectId, QString eventId) {
     const std::string id = stdText(eventId);
-    co_await _synchronized([projectId, id] {
+    auto job = [projectId, id] {
         Json removed = Json::array();
         editEvents(projectId, [&](Json& events) {
             Json kept = Json::array();
@@ -199,7 +201,8 @@ QCoro::Task<void> StorageService::deleteEventFromProject(QString projectId, QStr
         } catch (...) {
         }
         for (const Json& e : removed) Blocking::cancelEventReminder(e);
-    });
+    };
+    co_await _synchronized(std::move(job));
 }
 
 namespace {
@@ -226,19 +229,21 @@ bool editEventReminders(const QString& projectId, const std::string& eventId, Ed
 
 QCoro::Task<bool> StorageService::addEventReminder(QString projectId, QString eventId, Json reminder) {
     const std::string id = stdText(eventId);
-    co_return co_await _synchronized([projectId, id, reminder] {
+    auto job = [projectId, id, reminder] {
         return editEventReminders(projectId, id, [&](std::vector<Json>& list) { list.push_back(reminder); });
-    });
+    };
+    co_return co_await _synchronized(std::move(job));
 }
 
 QCoro::Task<void> StorageService::removeEventReminder(QString projectId, QString eventId, QString reminderId) {
     const std::string id = stdText(eventId);
     const std::string rid = stdText(reminderId);
-    co_await _synchronized([projectId, id, rid] {
+    auto job = [projectId, id, rid] {
         editEventReminders(projectId, id, [&](std::vector<Json>& list) {
             std::erase_if(list, [&](const Json& r) { return idIs(r, rid); });
         });
-    });
+    };
+    co_await _synchronized(std::move(job));
 }
 
 // ---------------------------------------------------------------- whole projects
@@ -275,7 +280,7 @@ void putEntry(std::vector<Json>& index, Json entry) {
 }  // namespace
 
 QCoro::Task<void> StorageService::replaceProject(Project project, std::optional<QString> replacingId) {
-    co_await _synchronized([project, replacingId] {
+    auto job = [project, replacingId] {
         const QString id = requireId(project);
         const QString target = replacingId.value_or(id);
         const auto old = Blocking::loadProject(target);
@@ -299,11 +304,12 @@ QCoro::Task<void> StorageService::replaceProject(Project project, std::optional<
                 Blocking::cancelEventReminder(e);
             }
         }
-    });
+    };
+    co_await _synchronized(std::move(job));
 }
 
 QCoro::Task<void> StorageService::saveRestoredProject(Project project) {
-    co_await _synchronized([project]() mutable {
+    auto job = [project]() mutable {
         auto it = project.find("id");
         if (it == project.end() || !it->is_string() || !ids::isProjectId(QString::fromStdString(it->get<std::string>())))
             project["id"] = stdText(ids::newProjectId());
@@ -314,27 +320,31 @@ QCoro::Task<void> StorageService::saveRestoredProject(Project project) {
             project.contains("updatedAt") && project["updatedAt"].is_string() ? project["updatedAt"].get<std::string>() : now;
         putEntry(index, entryFor(project, updated));
         Blocking::saveIndex(index);
-    });
+    };
+    co_await _synchronized(std::move(job));
 }
 
 QCoro::Task<void> StorageService::saveImportedProject(Project project) {
-    co_await _synchronized([project] {
+    auto job = [project] {
         requireId(project);
         Blocking::saveProject(project);
         auto index = Blocking::loadProjectsIndex();
         index.push_back(entryFor(project, stdText(timestamps::nowText())));
         Blocking::saveIndex(index);
-    });
+    };
+    co_await _synchronized(std::move(job));
 }
 
 // ---------------------------------------------------------------- media, reminders
 
 QCoro::Task<QString> StorageService::copyFileToVault(QString sourcePath, QString kind) {
-    co_return co_await async::run([sourcePath, kind] { return Blocking::copyFileToVault(sourcePath, kind); });
+    auto job = [sourcePath, kind] { return Blocking::copyFileToVault(sourcePath, kind); };
+    co_return co_await async::run(std::move(job));
 }
 
 QCoro::Task<QString> StorageService::getMediaPath(QString kind) {
-    co_return co_await async::run([kind] { return Blocking::mediaPath(kind); });
+    auto job = [kind] { return Blocking::mediaPath(kind); };
+    co_return co_await async::run(std::move(job));
 }
 
 QCoro::Task<std::vector<Json>> StorageService::loadAllReminders() {

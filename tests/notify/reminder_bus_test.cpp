@@ -1,0 +1,96 @@
+// ReminderService through the real notifications library, against the
+// recording notification server on a private session bus. The service
+// initialises once per process, so the case without a server runs as a
+// program of its own (see CMakeLists.txt).
+#include "bus_fixture.h"
+
+#include "services/reminder_service.h"
+
+#include <QCoreApplication>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace {
+
+QCoro::Task<std::optional<std::string>> errorOf(QCoro::Task<void> task) {
+    try {
+        co_await std::move(task);
+    } catch (const std::runtime_error& e) {
+        co_return std::string(e.what());
+    }
+    co_return std::nullopt;
+}
+
+std::optional<std::string> blockingCancelError(int id) {
+    std::optional<std::string> error;
+    // As the storage queue does it: off the UI thread.
+    std::thread worker([&] {
+        try {
+            ReminderService::cancelReminderBlocking(id);
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+    });
+    worker.join();
+    return error;
+}
+
+class ServiceOnBus : public NotificationBus {
+protected:
+    void SetUp() override {
+        qputenv("XDG_STATE_HOME", stateHome().toLocal8Bit());
+        ReminderService::setLibraryPathForTesting(QStringLiteral(AMB_TEST_NOTIFICATIONS_LIBRARY));
+    }
+};
+
+TEST_F(ServiceOnBus, DeliversAReminderAndNotACancelledOne) {
+    startServer();
+    const int dentist = ReminderService::getEventReminderId("1709650029123", "1709650029123456");
+    const int cancelled = ReminderService::getEventReminderId("1709650029123", "1709650029999999");
+    const QDateTime soon = QDateTime::currentDateTime().addSecs(1);
+
+    EXPECT_EQ(QCoro::waitFor(ReminderService::scheduleReminder(dentist, "Dentist", "Bring the papers · ß", soon)),
+              ReminderResult::scheduled);
+    EXPECT_EQ(QCoro::waitFor(ReminderService::scheduleReminder(cancelled, "Cancelled", "never shown", soon)),
+              ReminderResult::scheduled);
+    EXPECT_EQ(blockingCancelError(cancelled), std::nullopt);
+
+    sleepUntilMs(soon.toMSecsSinceEpoch() + 1800);
+    const auto shown = notifiesTitled("Dentist");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].value("body").toString(), QStringLiteral("Bring the papers · ß"));
+    EXPECT_GE(shown[0].value("atMs").toInteger(), soon.toMSecsSinceEpoch()) << "shown before its time";
+    EXPECT_TRUE(notifiesTitled("Cancelled").empty());
+
+    // Cancelling one that was shown, or was never there, is no failure.
+    EXPECT_EQ(QCoro::waitFor(errorOf(ReminderService::cancelReminder(dentist))), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(errorOf(ReminderService::cancelReminder(12345))), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(ReminderService::scheduleReminder(dentist, "t", "b", QDateTime::currentDateTime())),
+              ReminderResult::pastDate);
+}
+
+// The library loads, but no server answers: initialised all the same, and
+// every later request fails.
+TEST_F(ServiceOnBus, WithoutServer) {
+    const QDateTime later = QDateTime::currentDateTime().addSecs(3600);
+    EXPECT_EQ(QCoro::waitFor(errorOf(ReminderService::init())), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(ReminderService::scheduleReminder(1, "t", "b", later)), ReminderResult::error);
+    EXPECT_TRUE(QCoro::waitFor(errorOf(ReminderService::cancelReminder(1))));
+    EXPECT_TRUE(blockingCancelError(1));
+    // A server that turns up later changes nothing for this run.
+    startServer();
+    EXPECT_EQ(QCoro::waitFor(ReminderService::scheduleReminder(1, "t", "b", later)), ReminderResult::error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
