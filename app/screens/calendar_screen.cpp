@@ -276,7 +276,7 @@ QCoro::Task<void> CalendarScreen::_loadEvents() {
         timeline::DayIndex days;
     };
     const QString id = projectId_;
-    Loaded l = co_await async::run([id] {
+    auto job = [id] {
         Loaded out;
         const auto project = StorageService::Blocking::loadProject(id);
         if (!project) return out;
@@ -284,7 +284,8 @@ QCoro::Task<void> CalendarScreen::_loadEvents() {
         out.name = json::textOr(*project, "name");
         out.days = timeline::eventsByDay(timeline::readEvents(*project));
         return out;
-    });
+    };
+    Loaded l = co_await async::run(std::move(job));
     if (!self || !l.found) co_return;
     if (projectName_.isEmpty()) projectName_ = l.name;
     days_ = std::move(l.days);

@@ -26,22 +26,24 @@ bool changeBlocking(const QString& projectId, const QString& eventId, const std:
 }
 
 QCoro::Task<bool> change(QString projectId, QString eventId, std::function<void(Json& stored)> change) {
-    co_return co_await StorageService::_synchronized(
-        [projectId, eventId, change] { return changeBlocking(projectId, eventId, change); });
+    auto job = [projectId, eventId, change] { return changeBlocking(projectId, eventId, change); };
+    co_return co_await StorageService::_synchronized(std::move(job));
 }
 
 QCoro::Task<bool> setPinned(QString projectId, QString eventId, bool pinned) {
-    co_return co_await change(projectId, eventId, [pinned](Json& e) { e["pinned"] = pinned; });
+    std::function<void(Json&)> pin = [pinned](Json& e) { e["pinned"] = pinned; };
+    co_return co_await change(projectId, eventId, std::move(pin));
 }
 
 QCoro::Task<bool> applyEdit(QString projectId, Event edited) {
     const std::string title = edited.title.toStdString(), description = edited.description.toStdString(),
                       date = edited.eventDate.toStdString();
-    co_return co_await change(projectId, edited.id, [=](Json& e) {
+    std::function<void(Json&)> edit = [=](Json& e) {
         e["title"] = title;
         e["description"] = description;
         e["eventDate"] = date;
-    });
+    };
+    co_return co_await change(projectId, edited.id, std::move(edit));
 }
 
 }  // namespace eventchanges

@@ -275,21 +275,7 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
     orderButton_ = button("orderButton");
     addButton_->setIcon(ui::icon(QStringLiteral("add-circle"), c.topBarForeground));
     calendarButton_->setIcon(ui::icon(QStringLiteral("calendar"), c.topBarForeground));
-    connect(addButton_, &QToolButton::clicked, this, [this] {
-        Alive<TimelineScreen> self = this;
-        async::detach([](Alive<TimelineScreen> self) -> QCoro::Task<void> {
-            auto* nav = self->navigator();
-            if (!nav) co_return;
-            const QVariant result = co_await nav->push(new NewEventScreen);
-            if (!self) co_return;
-            const auto event = eventFromFormResult(result);
-            if (!event) co_return;
-            co_await StorageService::saveEventToProject(self->projectId_, *event);
-            if (!self) co_return;
-            co_await self->loadEvents();
-            if (self) self->_showSavedIndicator();
-        }(self));
-    });
+    connect(addButton_, &QToolButton::clicked, this, [this] { async::detach(_addEvent()); });
     connect(calendarButton_, &QToolButton::clicked, this, [this] {
         if (auto* nav = navigator()) nav->pushNoWait(new CalendarScreen(projectId_, projectName_));
     });
@@ -430,7 +416,7 @@ QCoro::Task<void> TimelineScreen::loadEvents() {
     const bool newest = newestFirst_;
     // Reading, decoding and building the rows of a large project take long
     // enough to stall the window: all of it runs on a worker.
-    Loaded l = co_await async::run([id, newest] {
+    auto job = [id, newest] {
         Loaded out;
         const auto project = StorageService::Blocking::loadProject(id);
         if (!project) return out;
@@ -440,7 +426,8 @@ QCoro::Task<void> TimelineScreen::loadEvents() {
         out.events = timeline::readEvents(*project);
         out.items = timeline::buildTimelineItems(out.events, newest);
         return out;
-    });
+    };
+    Loaded l = co_await async::run(std::move(job));
     if (!self || !l.found) co_return;
     if (projectName_.isEmpty() && projectDescription_.isEmpty()) {
         projectName_ = l.name;
@@ -459,6 +446,20 @@ QCoro::Task<void> TimelineScreen::loadEvents() {
         });
     }
     Q_EMIT loaded();
+}
+
+QCoro::Task<void> TimelineScreen::_addEvent() {
+    Alive<TimelineScreen> self = this;
+    auto* nav = navigator();
+    if (!nav) co_return;
+    const QVariant result = co_await nav->push(new NewEventScreen);
+    if (!self) co_return;
+    const auto event = eventFromFormResult(result);
+    if (!event) co_return;
+    co_await StorageService::saveEventToProject(projectId_, *event);
+    if (!self) co_return;
+    co_await loadEvents();
+    if (self) _showSavedIndicator();
 }
 
 void TimelineScreen::_toggleOrder() {

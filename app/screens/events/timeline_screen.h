@@ -68,6 +68,7 @@ public:
                             QWidget* parent = nullptr);
 
     QCoro::Task<void> loadEvents();
+    QCoro::Task<void> _addEvent();
     void _toggleOrder();
     void setFilter(const QString& key);
     void setSearching(bool searching);
