@@ -55,10 +55,16 @@ QPushButton* Dialog::addButton(const QString& text, const QString& variant, int 
 
 QCoro::Task<int> Dialog::exec_async() {
     QPointer<Dialog> self = this;
+    // The awaited signal arrives queued: a dialog deleted on close would be
+    // gone before it, and the caller would never resume. Delete it after.
+    const bool deleteAfter = testAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_DeleteOnClose, false);
     g_open = this;
     open();
     const int result = co_await qCoro(this, &QDialog::finished);
-    co_return self ? result : QDialog::Rejected;
+    if (!self) co_return QDialog::Rejected;
+    if (deleteAfter) deleteLater();
+    co_return result;
 }
 
 Dialog* openDialog() { return g_open && g_open->isVisible() ? g_open.data() : nullptr; }
