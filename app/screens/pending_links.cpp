@@ -1,13 +1,9 @@
 // Ways to screens that are not built yet. Delete a line when its screen lands.
 #include "screens/screen_factories.h"
 
-Screen* makeLanguageScreen(bool) { return nullptr; }
-Screen* makeOnboardingScreen() { return nullptr; }
-Screen* makeWelcomeScreen() { return nullptr; }
 Screen* makeProjectsScreen() { return nullptr; }
 Screen* makeNewProjectScreen() { return nullptr; }
 Screen* makeEditProjectScreen(const QString&) { return nullptr; }
-Screen* makeTutorialScreen() { return nullptr; }
 Screen* makeEventDetailScreen(const QString&, const Event&, int) { return nullptr; }
 Screen* makeNotesScreen(const QString&, const Event&) { return nullptr; }
 Screen* makePhotosScreen(const QString&, const Event&) { return nullptr; }

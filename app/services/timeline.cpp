@@ -5,6 +5,7 @@
 #include "services/translations.h"
 
 #include <QLocale>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <optional>
@@ -96,6 +97,55 @@ QDateTime readDate(const QString& text, qint64* micros) {
     return hasZoneDesignator(text) ? t->local.toUTC() : t->local;
 }
 
+namespace {
+int digits(const QChar* c, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const ushort u = c[i].unicode();
+        if (u < '0' || u > '9') return -1;
+        v = v * 10 + (u - '0');
+    }
+    return v;
+}
+}  // namespace
+
+QDateTime DateReader::read(const QString& text, qint64* micros) {
+    // The stored form, yyyy-MM-ddTHH:mm:ss with an optional fraction; anything
+    // else goes the general way.
+    const int n = text.size();
+    const QChar* c = text.constData();
+    if (n >= 19 && c[4] == u'-' && c[7] == u'-' && c[10] == u'T' && c[13] == u':' && c[16] == u':') {
+        const int year = digits(c, 4), month = digits(c + 5, 2), day = digits(c + 8, 2);
+        const int hour = digits(c + 11, 2), minute = digits(c + 14, 2), second = digits(c + 17, 2);
+        int fraction = 0, fractionDigits = 0;
+        bool plain = year >= 0 && month >= 0 && day >= 0 && hour >= 0 && minute >= 0 && second >= 0;
+        if (plain && n > 19) {
+            plain = c[19] == u'.' && n > 20;
+            for (int i = 20; plain && i < n; ++i) {
+                const ushort u = c[i].unicode();
+                if (u < '0' || u > '9') plain = false;
+                else if (fractionDigits < 6) fraction = fraction * 10 + (u - '0'), ++fractionDigits;
+            }
+        }
+        const QDate date(year, month, day);
+        if (plain && date.isValid() && hour < 24 && minute < 60 && second < 60) {
+            while (fractionDigits < 6) fraction *= 10, ++fractionDigits;
+            auto it = days_.find(date.toJulianDay());
+            if (it == days_.end()) {
+                const int start = QDateTime(date, QTime(0, 0)).offsetFromUtc();
+                const int end = QDateTime(date, QTime(23, 59, 59)).offsetFromUtc();
+                it = days_.insert(date.toJulianDay(), Day{start == end, start});
+            }
+            if (it->uniform) {
+                const QDateTime dt(date, QTime(hour, minute, second, fraction / 1000), Qt::OffsetFromUTC, it->offset);
+                if (micros) *micros = dt.toMSecsSinceEpoch() * 1000 + fraction % 1000;
+                return dt;
+            }
+        }
+    }
+    return readDate(text, micros);
+}
+
 std::vector<TimelineItem> buildUnsorted(const EventList& events) {
     std::vector<TimelineItem> items;
     size_t total = 0;
@@ -109,12 +159,17 @@ std::vector<TimelineItem> buildUnsorted(const EventList& events) {
     const QString untitled = QStringLiteral("(") + T::get("eventTitle") + QStringLiteral(")");
     const QString space = QStringLiteral(" ");
 
+    // Shared type texts: one allocation for all rows of a kind.
+    const QString kEvent = QStringLiteral("event"), kPhoto = QStringLiteral("photo"), kDocument = QStringLiteral("document"),
+                  kAudio = QStringLiteral("audio"), kVideo = QStringLiteral("video"), kNote = QStringLiteral("note");
+    DateReader dates;
     for (const auto& e : events) {
         qint64 eventMoment = std::numeric_limits<qint64>::min();
-        const QDateTime eventDate = readDate(e->eventDate, &eventMoment);
-        auto add = [&](const char* type, QString title, QString search, QDateTime date, qint64 moment) {
+        const QDateTime eventDate = dates.read(e->eventDate, &eventMoment);
+        auto add = [&](const QString& type, QString title, QString search, QDateTime date, qint64 moment) {
             TimelineItem item;
-            item.type = QLatin1String(type);
+            item.type = type;
+            item.isPinned = &type == &kEvent && e->pinned;
             item.title = std::move(title);
             item.searchText = std::move(search);
             if (date.isValid()) {
@@ -128,25 +183,25 @@ std::vector<TimelineItem> buildUnsorted(const EventList& events) {
         auto dated = [&](const Json& object, const char* key, auto&& then) {
             qint64 m = 0;
             QDateTime d;
-            if (auto text = field(object, key)) d = readDate(*text, &m);
+            if (auto text = field(object, key)) d = dates.read(*text, &m);
             if (d.isValid()) then(d, m);
             else then(eventDate, eventMoment);
         };
 
-        add("event", e->title.isEmpty() ? untitled : e->title, (e->title + space + e->description).toLower(),
+        add(kEvent, e->title.isEmpty() ? untitled : e->title, (e->title + space + e->description).toLower(),
             eventDate, eventMoment);
         if (e->photos.is_array())
             for (const Json& p : e->photos) {
                 const QString comment = fieldOrEmpty(p, "comment");
                 dated(p, "registeredAt", [&](const QDateTime& d, qint64 m) {
-                    add("photo", comment.isEmpty() ? photoWord : comment, comment.toLower(), d, m);
+                    add(kPhoto, comment.isEmpty() ? photoWord : comment, comment.toLower(), d, m);
                 });
             }
         if (e->documents.is_array())
             for (const Json& doc : e->documents) {
                 const auto name = field(doc, "name");
                 dated(doc, "registeredAt", [&](const QDateTime& d, qint64 m) {
-                    add("document", name.value_or(docWord),
+                    add(kDocument, name.value_or(docWord),
                         (name.value_or(QString()) + space + fieldOrEmpty(doc, "comment")).toLower(), d, m);
                 });
             }
@@ -154,7 +209,7 @@ std::vector<TimelineItem> buildUnsorted(const EventList& events) {
             for (const Json& a : e->audios) {
                 const auto name = field(a, "name");
                 dated(a, "registeredAt", [&](const QDateTime& d, qint64 m) {
-                    add("audio", name.value_or(audioWord),
+                    add(kAudio, name.value_or(audioWord),
                         (name.value_or(QString()) + space + fieldOrEmpty(a, "comment")).toLower(), d, m);
                 });
             }
@@ -162,7 +217,7 @@ std::vector<TimelineItem> buildUnsorted(const EventList& events) {
             for (const Json& v : e->videos) {
                 const auto name = field(v, "name");
                 dated(v, "registeredAt", [&](const QDateTime& d, qint64 m) {
-                    add("video", name.value_or(videoWord),
+                    add(kVideo, name.value_or(videoWord),
                         (name.value_or(QString()) + space + fieldOrEmpty(v, "comment") + space +
                          fieldOrEmpty(v, "description"))
                             .toLower(),
@@ -173,14 +228,14 @@ std::vector<TimelineItem> buildUnsorted(const EventList& events) {
             // The main note carries the event's last change; an unreadable one
             // falls back to the event's date like the items do.
             qint64 m = 0;
-            QDateTime d = e->updatedAt.isEmpty() ? QDateTime() : readDate(e->updatedAt, &m);
+            QDateTime d = e->updatedAt.isEmpty() ? QDateTime() : dates.read(e->updatedAt, &m);
             if (!d.isValid()) d = eventDate, m = eventMoment;
-            add("note", e->mainNote, e->mainNote.toLower(), d, m);
+            add(kNote, e->mainNote, e->mainNote.toLower(), d, m);
         }
         if (e->quickNotes.is_array())
             for (const Json& n : e->quickNotes) {
                 const QString text = fieldOrEmpty(n, "text");
-                dated(n, "createdAt", [&](const QDateTime& d, qint64 m) { add("note", text, text.toLower(), d, m); });
+                dated(n, "createdAt", [&](const QDateTime& d, qint64 m) { add(kNote, text, text.toLower(), d, m); });
             }
     }
     return items;
@@ -313,8 +368,9 @@ const EventList& DayIndex::eventsOn(const QDate& day) const {
 
 DayIndex eventsByDay(const EventList& events) {
     DayIndex index;
+    DateReader dates;
     for (const auto& e : events) {
-        const QDateTime d = readDate(e->eventDate);
+        const QDateTime d = dates.read(e->eventDate, nullptr);
         if (!d.isValid()) continue;
         index.days[d.date()].push_back(e);
     }

@@ -7,6 +7,7 @@
 #include "models/json.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QtGlobal>
 #include <QString>
 
@@ -24,9 +25,10 @@ struct TimelineItem {
     QDateTime date;      // invalid when no readable date exists
     qint64 moment = std::numeric_limits<qint64>::min();  // microseconds since the epoch, for ordering
     std::shared_ptr<const Event> event;
+    bool isPinned = false;  // an event row whose event is pinned
 
     bool hasDate() const { return date.isValid(); }
-    bool pinned() const { return type == QLatin1String("event") && event && event->pinned; }
+    bool pinned() const { return isPinned; }
 };
 
 using EventList = std::vector<std::shared_ptr<const Event>>;
@@ -47,6 +49,20 @@ Event readEventLeniently(const Json& map);
 // A stored time text as a moment: local texts keep their local fields, texts
 // with a zone designator keep the fields of UTC. Invalid when unreadable.
 QDateTime readDate(const QString& text, qint64* micros = nullptr);
+
+// readDate for many texts: remembers each day's offset from UTC, since asking
+// the system for local time is slow. The dates it answers carry that offset.
+class DateReader {
+public:
+    QDateTime read(const QString& text, qint64* micros);
+
+private:
+    struct Day {
+        bool uniform;
+        int offset;
+    };
+    QHash<qint64, Day> days_;
+};
 
 // The rows of the events, in build order (not sorted).
 std::vector<TimelineItem> buildUnsorted(const EventList& events);

@@ -325,3 +325,27 @@ TEST(EventChanges, OnlyTheChangedFieldsAndTheChangeTimeAreWritten) {
     EXPECT_FALSE(QCoro::waitFor(eventchanges::setPinned(id, "gone", true)));
     EXPECT_EQ(testsupport::readFile(StorageService::Blocking::projectFile(id)), before);
 }
+
+// The fast reader used for many rows must agree with the general one, also
+// on the days the clocks change.
+TEST(TimelineDates, BulkReaderAgreesWithTheGeneralReader) {
+    TimeZone tz("Europe/Madrid");
+    const char* texts[] = {
+        "2026-06-10T09:00:00.000", "2026-03-29T01:59:59.999", "2026-03-29T03:00:00.000", "2026-03-29T23:30:00.000123",
+        "2026-10-25T02:30:00.000", "2026-10-25T03:30:00.000", "2026-10-24T23:59:59", "2024-02-29T12:00:00.5",
+        "2024-01-10T10:30:00Z",    "2024-01-10T10:30:00+05:00", "2024-01-10", "20240110T103000", "2024-02-30T10:00:00",
+        "2024-01-10T24:00:00",     "garbage", "",
+    };
+    timeline::DateReader reader;
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        qint64 fast = -1, general = -1;
+        const QDateTime a = reader.read(QString::fromLatin1(t), &fast);
+        const QDateTime b = timeline::readDate(QString::fromLatin1(t), &general);
+        ASSERT_EQ(a.isValid(), b.isValid());
+        if (!a.isValid()) continue;
+        EXPECT_EQ(fast, general);
+        EXPECT_EQ(a.date(), b.date());
+        EXPECT_EQ(a.time(), b.time());
+    }
+}
