@@ -6,6 +6,7 @@
 #include "services/storage_service.h"
 #include "services/translations.h"
 #include "widgets/date_time_picker.h"
+#include "widgets/two_line_title.h"
 #include "widgets/navigator.h"
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
@@ -19,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,8 +53,19 @@ EventCalendar::EventCalendar(QWidget* parent) : QCalendarWidget(parent) {
     // Weekend names in the same colour as the rest: the cells are ours.
     QTextCharFormat plain;
     plain.setForeground(c.text);
-    setWeekdayTextFormat(Qt::Saturday, plain);
-    setWeekdayTextFormat(Qt::Sunday, plain);
+    for (int d = Qt::Monday; d <= Qt::Sunday; ++d) setWeekdayTextFormat(static_cast<Qt::DayOfWeek>(d), plain);
+    QTextCharFormat header;
+    header.setForeground(c.muted);
+    header.setBackground(c.screen);
+    header.setFontWeight(QFont::DemiBold);
+    setHeaderTextFormat(header);
+    for (const char* name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
+        if (auto* b = findChild<QToolButton*>(QLatin1String(name))) {
+            const bool prev = QLatin1String(name) == QLatin1String("qt_calendar_prevmonth");
+            b->setIcon(ui::icon(prev ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), QColor(ui::kGold), 22));
+            b->setIconSize(QSize(22, 22));
+        }
+    }
     setStyleSheet(QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
                                  "QCalendarWidget QToolButton { color: %2; background: transparent; border: none;"
                                  " font-size: 16px; font-weight: 600; padding: 6px; }"
@@ -79,7 +92,7 @@ void EventCalendar::paintCell(QPainter* p, const QRect& rect, QDate date) const 
     const bool enabled = date >= minimumDate() && date <= maximumDate();
     const bool today = date == QDate::currentDate();
     const bool selected = date == selectedDate();
-    const int d = qMin(rect.width(), rect.height()) - 10;
+    const int d = qMin(rect.width(), rect.height()) - 13;
     const QRectF circle(rect.center().x() - d / 2.0 + 0.5, rect.top() + 3, d, d);
     QColor number = inMonth ? c.text : c.muted;
     if (!enabled) number.setAlphaF(0.3);
@@ -107,7 +120,7 @@ void EventCalendar::paintCell(QPainter* p, const QRect& rect, QDate date) const 
         double x = rect.center().x() - total / 2 + r;
         const double y = qMin<double>(rect.bottom() - r - 1, circle.bottom() + r + 1);
         p->setPen(Qt::NoPen);
-        p->setBrush(selected ? QColor(ui::kInk) : QColor(ui::kGold));
+        p->setBrush(QColor(ui::kGold));
         for (int i = 0; i < markers; ++i, x += 2 * r + gap) p->drawEllipse(QPointF(x, y), r, r);
     }
     p->restore();
@@ -136,19 +149,17 @@ EventCard::EventCard(const Event& event, QWidget* parent) : QFrame(parent) {
     col->setSpacing(3);
     auto* title = new QLabel(event.title, this);
     title->setObjectName(QStringLiteral("cardTitle"));
-    title->setFont(ui::Theme::instance().font(15, QFont::Bold));
-    title->setStyleSheet(QStringLiteral("border: none;"));
+    title->setStyleSheet(QStringLiteral("border: none; font-size: 15px; font-weight: 700;"));
     col->addWidget(title);
     if (!event.description.isEmpty()) {
-        auto* desc = new QLabel(this);
+        auto* desc = new ui::ElidedLabel(this);
         desc->setObjectName(QStringLiteral("cardDescription"));
-        desc->setFont(ui::Theme::instance().font(13));
-        desc->setStyleSheet(QStringLiteral("border: none; color: %1;").arg(ui::rgb(c.muted)));
+        desc->setColor(c.muted);
+        desc->setTextFont(ui::Theme::instance().font(13));
         desc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         QString oneLine = event.description;
         oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
         desc->setText(oneLine);
-        desc->setProperty("fullText", oneLine);
         col->addWidget(desc);
     }
     auto* meta = new QHBoxLayout;
@@ -159,8 +170,7 @@ EventCard::EventCard(const Event& event, QWidget* parent) : QFrame(parent) {
         i->setPixmap(ui::icon(iconName, QColor::fromRgba(color), 13).pixmap(13, 13));
         meta->addWidget(i);
         auto* t = new QLabel(text, this);
-        t->setFont(ui::Theme::instance().font(12));
-        t->setStyleSheet(QStringLiteral("border: none; color: %1;").arg(ui::rgb(QColor::fromRgba(color))));
+        t->setStyleSheet(QStringLiteral("border: none; font-size: 12px; color: %1;").arg(ui::rgb(QColor::fromRgba(color))));
         meta->addWidget(t);
         meta->addSpacing(8);
     };
@@ -198,20 +208,10 @@ CalendarScreen::CalendarScreen(QString projectId, QString projectName, QWidget* 
     outer->setSpacing(0);
     bar_ = new ui::TopBar(this);
     connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
-    auto* title = new QWidget(bar_);
-    auto* tl = new QVBoxLayout(title);
-    tl->setContentsMargins(0, 0, 0, 0);
-    tl->setSpacing(0);
-    section_ = new QLabel(title);
-    section_->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 600;").arg(ui::rgb(c.topBarForeground)));
-    titleLabel_ = new QLabel(title);
-    titleLabel_->setObjectName(QStringLiteral("calendarProjectName"));
-    titleLabel_->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: 500;").arg(ui::rgb(c.topBarTitle)));
-    tl->addStretch(1);
-    tl->addWidget(section_);
-    tl->addWidget(titleLabel_);
-    tl->addStretch(1);
-    bar_->setTitleWidget(title);
+    title_ = new ui::TwoLineTitle(T::get("calendarTitle"), projectName_, {}, bar_);
+    title_->setObjectName(QStringLiteral("calendarTitle"));
+    title_->setColor(c.topBarTitle);
+    bar_->setTitleWidget(title_);
     outer->addWidget(bar_);
 
     auto* content = new QWidget(this);
@@ -230,8 +230,7 @@ CalendarScreen::CalendarScreen(QString projectId, QString projectName, QWidget* 
     cl->addWidget(divider);
     count_ = new QLabel(content);
     count_->setObjectName(QStringLiteral("dayCount"));
-    count_->setFont(ui::Theme::instance().font(13, QFont::Medium));
-    count_->setStyleSheet(QStringLiteral("color: %1;").arg(ui::rgb(c.muted)));
+    count_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 500;").arg(ui::rgb(c.muted)));
     count_->setContentsMargins(4, 2, 4, 2);
     cl->addWidget(count_);
 
@@ -244,8 +243,7 @@ CalendarScreen::CalendarScreen(QString projectId, QString projectName, QWidget* 
     el->addWidget(icon, 0, Qt::AlignHCenter);
     emptyText_ = new QLabel(empty);
     emptyText_->setObjectName(QStringLiteral("emptyDay"));
-    emptyText_->setFont(ui::Theme::instance().font(15));
-    emptyText_->setStyleSheet(QStringLiteral("color: %1;").arg(ui::rgb(c.muted)));
+    emptyText_->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(ui::rgb(c.muted)));
     emptyText_->setAlignment(Qt::AlignCenter);
     el->addWidget(emptyText_);
     el->addStretch(2);
@@ -345,8 +343,8 @@ QCoro::Task<void> CalendarScreen::open(Event event) {
 }
 
 void CalendarScreen::retranslate() {
-    section_->setText(T::get("calendarTitle"));
-    titleLabel_->setText(projectName_);
+    title_->setSection(T::get("calendarTitle"));
+    title_->setTitle(projectName_);
     emptyText_->setText(T::get("noEventsDay"));
     calendar_->setLocale(ui::calendarLocale(languageController().locale()));
     if (!selected_.empty())

@@ -16,7 +16,8 @@ class QStackedWidget;
 class QVBoxLayout;
 namespace ui {
 class TopBar;
-}
+class TwoLineTitle;
+}  // namespace ui
 
 // A month view that paints its own cells: today's light circle, the
 // selected day's gold circle and the day's markers.
@@ -79,7 +80,7 @@ private:
     int loads_ = 0;
 
     ui::TopBar* bar_;
-    QLabel *section_, *titleLabel_;
+    ui::TwoLineTitle* title_;
     EventCalendar* calendar_;
     QLabel* count_;
     QStackedWidget* body_;

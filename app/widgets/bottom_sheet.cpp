@@ -44,9 +44,8 @@ BottomSheet::BottomSheet(QWidget* parent, const QString& title, const std::vecto
     layout->addSpacing(12);
     auto* heading = new QLabel(title, panel_);
     heading->setObjectName(QStringLiteral("sheetTitle"));
-    heading->setFont(Theme::instance().font(16, QFont::Bold));
     heading->setContentsMargins(20, 0, 20, 8);
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(c.text)));
+    heading->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;").arg(rgb(c.text)));
     layout->addWidget(heading);
     auto* divider = new QFrame(panel_);
     divider->setFixedHeight(1);

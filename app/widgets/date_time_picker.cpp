@@ -45,7 +45,7 @@ TimePickerDialog::TimePickerDialog(QWidget* parent, QTime initial) : Dialog(pare
     edit_->setObjectName(QStringLiteral("timePickerEdit"));
     edit_->setDisplayFormat(QStringLiteral("HH:mm"));
     edit_->setWrapping(true);
-    edit_->setFont(Theme::instance().font(28, QFont::DemiBold));
+    edit_->setStyleSheet(QStringLiteral("font-size: 28px; font-weight: 600;"));
     edit_->setAlignment(Qt::AlignCenter);
     edit_->setMinimumHeight(56);
     body()->addWidget(edit_);

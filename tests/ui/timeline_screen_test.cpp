@@ -9,7 +9,9 @@
 #include "widgets/bottom_sheet.h"
 #include "widgets/color_chip.h"
 #include "widgets/date_time_picker.h"
+#include "widgets/messages.h"
 #include "widgets/navigator.h"
+#include "widgets/two_line_title.h"
 
 #include <QCalendarWidget>
 #include <QCoro/QCoroTask>
@@ -79,6 +81,7 @@ protected:
 
     testsupport::FreshStorage storage;
     Navigator nav;
+    ui::MessageHost messages{&nav};
     QString projectId;
 };
 
@@ -123,6 +126,11 @@ TEST_F(TimelineScreens, AddPinEditAndDeleteAnEventThroughTheScreens) {
     EXPECT_EQ(stored["id"].get<std::string>().size(), 13u);
     EXPECT_EQ(s->rowCount(), 1);
     EXPECT_TRUE(s->savedShown());
+    // The first load with events schedules the one-time hint; the chip goes
+    // after two seconds.
+    EXPECT_TRUE(waitUntil([&] { return messages.currentText() == T::get("longPressHint"); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !s->savedShown(); }, 3000));
+    messages.dismiss();
 
     // Meanwhile a photo is stored for the event elsewhere: the timeline's copy
     // is stale, and pinning must not lose the photo.
@@ -176,7 +184,8 @@ TEST_F(TimelineScreens, AddPinEditAndDeleteAnEventThroughTheScreens) {
     EXPECT_EQ(stored["photos"].size(), 1u);
     EXPECT_EQ(stored["registeredAt"], withPhoto[0]["registeredAt"]);
 
-    // Delete: cancel keeps it, delete removes it and its rows.
+    // Delete: cancel keeps it, delete removes it and its rows, with no chip.
+    ASSERT_TRUE(waitUntil([&] { return !s->savedShown(); }, 3000));
     sheet = openMenuOnEvent(s);
     ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(sheet->entry(2), Qt::LeftButton);
@@ -193,6 +202,44 @@ TEST_F(TimelineScreens, AddPinEditAndDeleteAnEventThroughTheScreens) {
     QTest::mouseClick(confirm->findChild<QPushButton*>("actionButton"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return s->rowCount() == 0; }));
     EXPECT_TRUE(events().empty());
+    EXPECT_FALSE(s->savedShown());
+    // The hint came once only.
+    QTest::qWait(900);
+    EXPECT_TRUE(messages.currentText().isEmpty());
+}
+
+TEST_F(TimelineScreens, PressAndHoldOrTheMoreButtonOpenTheMenuOfEventRowsOnly) {
+    setEvents(Json::parse(R"([{"id":"1","title":"Held","eventDate":"2024-01-01T10:00:00.000",
+        "photos":[{"comment":"p","registeredAt":"2023-12-01T10:00:00.000"}]}])"));
+    TimelineScreen* s = openTimeline();
+    ASSERT_EQ(s->rowCount(), 2);
+    QListView* list = s->list();
+    const QRect eventRow = list->visualRect(list->model()->index(0, 0));
+    const QRect photoRow = list->visualRect(list->model()->index(1, 0));
+
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, eventRow.center());
+    ASSERT_TRUE(waitUntil([] { return ui::BottomSheet::current() != nullptr; }, 1500));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, eventRow.center());
+    EXPECT_EQ(ui::BottomSheet::current()->title(), "Held");
+    s->handleBack();  // Esc closes the sheet, not the screen
+    EXPECT_EQ(ui::BottomSheet::current(), nullptr);
+    EXPECT_EQ(nav.top(), s);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, TimelineDelegate::moreRect(eventRow).center());
+    ASSERT_TRUE(waitUntil([] { return ui::BottomSheet::current() != nullptr; }));
+    ui::BottomSheet::current()->choose(-1);
+
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, photoRow.center());
+    QTest::qWait(700);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, photoRow.center());
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, photoRow.center());
+    QTest::qWait(50);
+    EXPECT_EQ(ui::BottomSheet::current(), nullptr);
+    // Screens not built yet: a tap changes nothing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, photoRow.center());
+    QTest::qWait(50);
+    EXPECT_EQ(nav.top(), s);
+    EXPECT_EQ(events().size(), 1u);
 }
 
 TEST_F(TimelineScreens, ChipsSearchAndOrderWorkOnTheLoadedRows) {
@@ -274,7 +321,7 @@ TEST_F(TimelineScreens, CalendarListsTheDaysEventsInFileOrder) {
     EXPECT_LE(c->calendar()->minimumDate(), QDate::currentDate());
     EXPECT_GE(c->calendar()->maximumDate(), QDate::currentDate());
     EXPECT_EQ(c->calendar()->firstDayOfWeek(), Qt::Sunday);
-    EXPECT_EQ(c->findChild<QLabel*>("calendarProjectName")->text(), "Trip");
+    EXPECT_TRUE(c->findChild<ui::TwoLineTitle*>("calendarTitle")->shownLines().join(" ").contains("Trip"));
 
     c->calendar()->setSelectedDate(QDate(2024, 5, 6));
     EXPECT_EQ(c->selectedDay(), QDate(2024, 5, 6));

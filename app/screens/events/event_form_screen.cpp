@@ -9,6 +9,7 @@
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,14 +38,19 @@ EventFormScreen::EventFormScreen(bool editing, QWidget* parent) : Screen(parent)
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto* column = new QWidget;
+    auto* page = new QWidget;
+    auto* centre = new QHBoxLayout(page);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QWidget(page);
+    column->setMaximumWidth(720);
+    centre->addWidget(column);
     auto* form = new QVBoxLayout(column);
     form->setContentsMargins(20, 20, 20, 20);
     form->setSpacing(8);
     auto label = [&](const char* name) {
         auto* l = new QLabel(column);
         l->setObjectName(QLatin1String(name));
-        l->setFont(ui::Theme::instance().font(16, QFont::Bold));
+        l->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
         return l;
     };
     titleLabel_ = label("titleLabel");
@@ -76,19 +82,21 @@ EventFormScreen::EventFormScreen(bool editing, QWidget* parent) : Screen(parent)
     connect(dateBox_, &QPushButton::clicked, this, [this] { async::detach(_pickDate()); });
     form->addWidget(dateBox_);
     form->addStretch(1);
-    scroll->setWidget(column);
+    scroll->setWidget(page);
     outer->addWidget(scroll, 1);
 
     save_ = new QPushButton(this);
     save_->setObjectName(QStringLiteral("saveButton"));
     save_->setProperty("variant", "filled");
     save_->setFixedHeight(55);
-    save_->setFont(ui::Theme::instance().font(18, QFont::DemiBold));
+    save_->setStyleSheet(QStringLiteral("font-size: 18px;"));
     save_->setCursor(Qt::PointingHandCursor);
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
+    save_->setMaximumWidth(680);
     auto* bottom = new QVBoxLayout;
     bottom->setContentsMargins(20, 8, 20, 16);
-    bottom->addWidget(save_);
+    bottom->addWidget(save_, 0, Qt::AlignHCenter);
+    save_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     outer->addLayout(bottom);
     connect(title_, &QLineEdit::returnPressed, this, [this] { save(); });
 }

@@ -11,6 +11,7 @@
 #include "widgets/bottom_sheet.h"
 #include "widgets/color_chip.h"
 #include "widgets/dialogs.h"
+#include "widgets/two_line_title.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/theme.h"
@@ -98,12 +99,12 @@ const QPixmap& TimelineDelegate::pixmap(const QString& name, QRgb color, int siz
 
 QSize TimelineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const TimelineItem& item = model_->item(index.row());
-    return QSize(option.rect.width() > 0 ? option.rect.width() : 360, hasCounters(item) ? 78 : 60);
+    return QSize(option.rect.width() > 0 ? option.rect.width() : 360, hasCounters(item) ? 70 : 60);
 }
 
 QRect TimelineDelegate::moreRect(const QRect& row) {
     const QRect card = cardRect(row);
-    return QRect(card.right() - 30, card.top() + 4, 28, 28);
+    return QRect(card.right() - 32, card.top(), 32, card.height());
 }
 
 void TimelineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -142,7 +143,8 @@ void TimelineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
 
     // First line: marks, title, date, more.
     int x = static_cast<int>(card.left()) + 12;
-    const int lineTop = static_cast<int>(card.top()) + 8;
+    const bool twoLines = hasCounters(item);
+    const int lineTop = twoLines ? static_cast<int>(card.top()) + 8 : static_cast<int>(card.center().y()) - 10;
     const int lineH = 20;
     if (isEvent && item.event) {
         if (item.event->pinned) {
@@ -157,7 +159,7 @@ void TimelineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     int right = static_cast<int>(card.right()) - 10;
     if (isEvent) {
         const QRect more = moreRect(r);
-        p->drawPixmap(more.left() + 5, more.top() + 5, pixmap(QStringLiteral("more"), c.muted.rgba(), 18));
+        p->drawPixmap(more.left() + 5, lineTop + 1, pixmap(QStringLiteral("more"), c.muted.rgba(), 18));
         right = more.left() - 2;
     }
     const QString date = timeline::formatDate(item.date);
@@ -174,7 +176,7 @@ void TimelineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
                 QFontMetrics(p->font()).elidedText(title, Qt::ElideRight, qMax(0, right - x)));
 
     // Second line of event rows: the counters.
-    if (isEvent && item.event) {
+    if (twoLines) {
         const EventCounters n = timeline::eventCounters(*item.event);
         struct Counter {
             const char* icon;
@@ -229,11 +231,10 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
     auto* ta = new QHBoxLayout(titleArea_);
     ta->setContentsMargins(0, 0, 0, 0);
     ta->setSpacing(12);
-    title_ = new QLabel(titleArea_);
+    title_ = new ui::ElidedLabel(titleArea_);
     title_->setObjectName(QStringLiteral("timelineTitle"));
-    title_->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 500;").arg(ui::rgb(c.topBarTitle)));
-    title_->setMinimumWidth(40);
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title_->setColor(c.topBarTitle);
+    title_->setTextFont(ui::Theme::instance().font(18, QFont::Medium));
     ta->addWidget(title_, 0);
     savedChip_ = new QWidget(titleArea_);
     savedChip_->setObjectName(QStringLiteral("savedChip"));
@@ -258,7 +259,7 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
     search_->hide();
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { setSearchQuery(t); });
     ta->addWidget(search_, 1);
-    ta->addStretch(0);
+    ta->addStretch(1);
     bar_->setTitleWidget(titleArea_);
 
     auto button = [this](const char* name) {
@@ -300,13 +301,12 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
     hl->setSpacing(4);
     name_ = new QLabel(header);
     name_->setObjectName(QStringLiteral("projectName"));
-    name_->setFont(ui::Theme::instance().font(22, QFont::Bold));
+    name_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
     name_->setWordWrap(true);
     hl->addWidget(name_);
     description_ = new QLabel(header);
     description_->setObjectName(QStringLiteral("projectDescription"));
-    description_->setFont(ui::Theme::instance().font(13));
-    description_->setStyleSheet(QStringLiteral("color: %1;").arg(ui::rgb(c.muted)));
+    description_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(ui::rgb(c.muted)));
     description_->setWordWrap(true);
     hl->addWidget(description_);
     hl->addSpacing(8);
@@ -322,7 +322,9 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
     cl->setSpacing(8);
     for (const auto& f : timeline::filters()) {
         const QString key = QLatin1String(f.key);
-        const QRgb color = key == QLatin1String("all") ? kGrey700 : timeline::color(key);
+        // Grey 700 is too dark to read on the dark theme's background.
+        const QRgb grey = ui::Theme::instance().dark() ? 0xFF9E9E9E : kGrey700;
+        const QRgb color = key == QLatin1String("all") ? grey : timeline::color(key);
         auto* chip = new ui::ColorChip(QLatin1String(f.icon), QString(), QColor::fromRgba(color), chipRow);
         chip->setObjectName(QStringLiteral("chip_") + key);
         chip->setChecked(key == filter_);
@@ -341,11 +343,9 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
     countQuery_ = new QLabel(header);
     countQuery_->setObjectName(QStringLiteral("countQuery"));
     for (QLabel* l : {count_, countQuery_}) {
-        l->setFont(ui::Theme::instance().font(11));
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(ui::rgb(c.muted)));
+        l->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(ui::rgb(c.muted)));
         countRow->addWidget(l);
     }
-    countQuery_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     countRow->addStretch(1);
     hl->addLayout(countRow);
     outer->addWidget(header);
@@ -378,8 +378,7 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
     el->addWidget(emptyIcon_, 0, Qt::AlignHCenter);
     emptyText_ = new QLabel(empty);
     emptyText_->setObjectName(QStringLiteral("emptyText"));
-    emptyText_->setFont(ui::Theme::instance().font(16));
-    emptyText_->setStyleSheet(QStringLiteral("color: %1;").arg(ui::rgb(c.muted)));
+    emptyText_->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(ui::rgb(c.muted)));
     emptyText_->setAlignment(Qt::AlignCenter);
     emptyText_->setWordWrap(true);
     el->addWidget(emptyText_);

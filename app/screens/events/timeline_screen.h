@@ -25,6 +25,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 namespace ui {
 class ColorChip;
+class ElidedLabel;
 class TopBar;
 }  // namespace ui
 
@@ -120,7 +121,7 @@ private:
     ui::TopBar* bar_;
     QWidget* titleArea_;
     QWidget* strip_;
-    QLabel* title_;
+    ui::ElidedLabel* title_;
     QWidget* savedChip_;
     QLabel* savedText_;
     QLineEdit* search_;
