@@ -146,14 +146,17 @@ int main(int argc, char** argv) {
             QScrollBar* bar = list->verticalScrollBar();
             spinUntil([&] { return bar->maximum() > 0; });
             std::vector<double> frames;
+            double scrollPart = 0;
             for (int step = 0; step < 400; ++step) {
                 QElapsedTimer t;
                 t.start();
                 bar->setValue(bar->value() + 180);
+                scrollPart += t.nsecsElapsed() / 1e6;
                 (void)list->viewport()->grab();
                 frames.push_back(t.nsecsElapsed() / 1e6);
             }
             std::sort(frames.begin(), frames.end());
+            std::printf("(of which moving the scroll bar %.2f ms a step)\n", scrollPart / 400);
             std::printf("scroll 400 steps of 180 px: median frame %.2f ms, slowest %.2f ms\n", frames[frames.size() / 2],
                         frames.back());
             QElapsedTimer t;

@@ -146,7 +146,7 @@ QDateTime DateReader::read(const QString& text, qint64* micros) {
     return readDate(text, micros);
 }
 
-std::vector<TimelineItem> buildUnsorted(const EventList& events) {
+std::vector<TimelineItem> buildUnsorted(const EventList& events, const QString& languageCode) {
     std::vector<TimelineItem> items;
     size_t total = 0;
     for (const auto& e : events)
@@ -154,9 +154,10 @@ std::vector<TimelineItem> buildUnsorted(const EventList& events) {
                  (e->mainNote.isEmpty() ? 0 : 1) + listSize(e->quickNotes);
     items.reserve(total);
 
-    const QString photoWord = T::get("photo"), docWord = T::get("doc"), audioWord = T::get("audio"),
-                  videoWord = T::get("video");
-    const QString untitled = QStringLiteral("(") + T::get("eventTitle") + QStringLiteral(")");
+    const std::string lang = (languageCode.isEmpty() ? languageController().locale() : languageCode).toStdString();
+    const QString photoWord = T::get("photo", lang), docWord = T::get("doc", lang), audioWord = T::get("audio", lang),
+                  videoWord = T::get("video", lang);
+    const QString untitled = QStringLiteral("(") + T::get("eventTitle", lang) + QStringLiteral(")");
     const QString space = QStringLiteral(" ");
 
     // Shared type texts: one allocation for all rows of a kind.
@@ -251,8 +252,8 @@ void sortItems(std::vector<TimelineItem>& items, bool newestFirst) {
     });
 }
 
-std::vector<TimelineItem> buildTimelineItems(const EventList& events, bool newestFirst) {
-    auto items = buildUnsorted(events);
+std::vector<TimelineItem> buildTimelineItems(const EventList& events, bool newestFirst, const QString& languageCode) {
+    auto items = buildUnsorted(events, languageCode);
     sortItems(items, newestFirst);
     return items;
 }

@@ -64,12 +64,15 @@ private:
     QHash<qint64, Day> days_;
 };
 
-// The rows of the events, in build order (not sorted).
-std::vector<TimelineItem> buildUnsorted(const EventList& events);
+// The rows of the events, in build order (not sorted). Fall-back titles are
+// in languageCode (empty: the current language); workers pass the code they
+// were given rather than reading the controller.
+std::vector<TimelineItem> buildUnsorted(const EventList& events, const QString& languageCode = {});
 // Pinned event rows first, then by date in the asked direction; rows without
 // a readable date go last.
 void sortItems(std::vector<TimelineItem>& items, bool newestFirst);
-std::vector<TimelineItem> buildTimelineItems(const EventList& events, bool newestFirst);
+std::vector<TimelineItem> buildTimelineItems(const EventList& events, bool newestFirst,
+                                             const QString& languageCode = {});
 
 // Indexes into items of the rows that pass the filter key ("all" or a row
 // type) and contain the lower-cased query (not trimmed) in their search text.

@@ -3,6 +3,7 @@
 #include "screens/calendar_screen.h"
 #include "screens/events/event_form_screen.h"
 #include "screens/events/timeline_screen.h"
+#include "services/settings_controllers.h"
 #include "services/storage_service.h"
 #include "services/translations.h"
 #include "test_support.h"
@@ -342,6 +343,15 @@ TEST_F(TimelineScreens, CalendarListsTheDaysEventsInFileOrder) {
     int all = 0;
     for (QDate d(2024, 1, 1); d <= QDate(2024, 12, 31); d = d.addDays(1)) all += int(c->_getEventsForDay(d).size());
     EXPECT_EQ(all, 5);
+
+    // Month and weekday names follow the application's language.
+    const QString language = languageController().locale();
+    languageController().setLanguage("fr");
+    EXPECT_EQ(c->calendar()->locale().name(), "fr_FR");
+    EXPECT_EQ(c->calendar()->locale().monthName(5), QStringLiteral("mai"));
+    languageController().setLanguage("es");
+    EXPECT_EQ(c->calendar()->locale().name(), "es_MX");
+    languageController().setLanguage(language);
 
     // Closing the calendar does not reload the timeline.
     const int loads = t->loads();

@@ -6,6 +6,7 @@
 #include "screens/screen_factories.h"
 #include "services/async.h"
 #include "services/event_changes.h"
+#include "services/settings_controllers.h"
 #include "services/storage_service.h"
 #include "services/translations.h"
 #include "widgets/bottom_sheet.h"
@@ -360,8 +361,7 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setMouseTracking(true);
-    list_->setLayoutMode(QListView::Batched);
-    list_->setBatchSize(400);
+    list_->setLayoutMode(QListView::SinglePass);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     model_ = new TimelineModel(this);
     delegate_ = new TimelineDelegate(model_, this);
@@ -413,9 +413,10 @@ QCoro::Task<void> TimelineScreen::loadEvents() {
     };
     const QString id = projectId_;
     const bool newest = newestFirst_;
+    const QString language = languageController().locale();
     // Reading, decoding and building the rows of a large project take long
     // enough to stall the window: all of it runs on a worker.
-    auto job = [id, newest] {
+    auto job = [id, newest, language] {
         Loaded out;
         const auto project = StorageService::Blocking::loadProject(id);
         if (!project) return out;
@@ -423,7 +424,7 @@ QCoro::Task<void> TimelineScreen::loadEvents() {
         out.name = json::textOr(*project, "name");
         out.description = json::textOr(*project, "description");
         out.events = timeline::readEvents(*project);
-        out.items = timeline::buildTimelineItems(out.events, newest);
+        out.items = timeline::buildTimelineItems(out.events, newest, language);
         return out;
     };
     Loaded l = co_await async::run(std::move(job));
