@@ -1,6 +1,7 @@
 #include "app_root.h"
 
 #include "ambrelith/binding.h"
+#include "services/platform_plugins.h"
 #include "services/settings_services.h"
 #include "services/storage_service.h"
 #include "widgets/messages.h"
@@ -167,6 +168,8 @@ void StartupRouter::build() {
 
 QCoro::Task<void> appMain() {
     amb::Binding& binding = amb::Binding::ensureInitialized();
+    // Plug-in facilities come from the engine, looked up at each use.
+    PlatformPlugins::setLookup([](const char* name) { return amb::Binding::ensureInitialized().facility(name); });
     // Date texts of every language come from the system locale data via QLocale.
     const QString code = co_await LanguageService::getLanguage();
     languageController().setLanguage(code);
