@@ -3,6 +3,8 @@
 #include "screens/calendar_screen.h"
 #include "screens/events/event_form_screen.h"
 #include "screens/events/timeline_screen.h"
+#include "models/timestamps.h"
+#include "services/async.h"
 #include "services/settings_controllers.h"
 #include "services/storage_service.h"
 #include "services/translations.h"
@@ -359,4 +361,60 @@ TEST_F(TimelineScreens, CalendarListsTheDaysEventsInFileOrder) {
     ASSERT_TRUE(waitUntil([&] { return nav.top() == t; }));
     QTest::qWait(50);
     EXPECT_EQ(t->loads(), loads);
+}
+
+TEST_F(TimelineScreens, EventFormsKeepTheirDates) {
+    setEvents(Json::parse(R"([{"id":"1","title":"Odd date","eventDate":"someday","registeredAt":"2024-01-01T10:00:00.000",
+        "pinned":true,"mainNote":"kept","reminders":[{"id":"r","at":"2030-01-01T10:00:00.000"}]}])"));
+    TimelineScreen* s = openTimeline();
+
+    // Saved at once: dated at the moment the form opened, to the microsecond.
+    QTest::mouseClick(s->findChild<QToolButton*>("addEventButton"), Qt::LeftButton);
+    auto* form = qobject_cast<NewEventScreen*>(nav.top());
+    ASSERT_NE(form, nullptr);
+    const QString shown = form->dateBox()->text();
+    // A day picked, then the time cancelled: nothing changes.
+    QTest::mouseClick(form->dateBox(), Qt::LeftButton);
+    auto* datePicker = waitDialog<ui::DatePickerDialog>();
+    ASSERT_NE(datePicker, nullptr);
+    datePicker->calendar()->setSelectedDate(QDate(2010, 2, 3));
+    QTest::mouseClick(datePicker->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    auto* timePicker = waitDialog<ui::TimePickerDialog>();
+    ASSERT_NE(timePicker, nullptr);
+    QTest::mouseClick(timePicker->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(form->dateBox()->text(), shown);
+    form->titleField()->setText("Quick");
+    QTest::qWait(5);
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return events().size() == 2; }));
+    const Json quick = events()[1];
+    const auto opened = timestamps::parse(QString::fromStdString(quick["eventDate"].get<std::string>()));
+    const auto saved = timestamps::parse(QString::fromStdString(quick["registeredAt"].get<std::string>()));
+    ASSERT_TRUE(opened && saved);
+    EXPECT_LT(opened->microsSinceEpoch(), saved->microsSinceEpoch());
+    EXPECT_NE(opened->local.time().second() * 1000 + opened->local.time().msec() + opened->extraMicros, 0);
+
+    // An event whose date cannot be read: the form starts at the present
+    // moment and stores it even when no day is picked; the rest stays.
+    ASSERT_TRUE(waitUntil([&] { return s->rowCount() == 3; }));
+    int row = -1;
+    for (int i = 0; i < s->rowCount(); ++i)
+        if (s->row(i).type == "event" && s->row(i).event->id == "1") row = i;
+    ASSERT_GE(row, 0);
+    async::detach(s->_onItemLongPress(s->row(row)));
+    ASSERT_TRUE(waitUntil([] { return ui::BottomSheet::current() != nullptr; }));
+    QTest::mouseClick(ui::BottomSheet::current()->entry(1), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<EditEventScreen*>(nav.top()) != nullptr; }));
+    auto* edit = qobject_cast<EditEventScreen*>(nav.top());
+    const qint64 before = timestamps::nowMicros();
+    EXPECT_LE(std::abs(edit->selectedDate().toMSecsSinceEpoch() - before / 1000), 5000);
+    QTest::mouseClick(edit->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return events()[0]["eventDate"] != "someday"; }));
+    const Json stored = events()[0];
+    EXPECT_TRUE(timestamps::parse(QString::fromStdString(stored["eventDate"].get<std::string>())).has_value());
+    EXPECT_EQ(stored["pinned"], true);
+    EXPECT_EQ(stored["mainNote"], "kept");
+    EXPECT_EQ(stored["reminders"].size(), 1u);
+    EXPECT_EQ(stored["registeredAt"], "2024-01-01T10:00:00.000");
 }

@@ -628,10 +628,6 @@ bool TimelineScreen::handleBack() {
         sheet->choose(-1);
         return true;
     }
-    if (isSearching_) {
-        setSearching(false);
-        return true;
-    }
     return Screen::handleBack();
 }
 
