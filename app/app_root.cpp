@@ -3,6 +3,7 @@
 #include "ambrelith/binding.h"
 #include "services/platform_plugins.h"
 #include "services/settings_services.h"
+#include "services/single_instance.h"
 #include "services/storage_service.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -15,6 +16,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -166,6 +168,17 @@ void StartupRouter::build() {
 
 // ---------------------------------------------------------------- entry
 
+namespace {
+// Shown before any screen exists, in the stored language.
+QString alreadyRunningText(const QString& code) {
+    if (code == QLatin1String("en")) return QStringLiteral("Ambrelith is already running.");
+    if (code == QLatin1String("fr")) return QStringLiteral("Ambrelith est déjà ouvert.");
+    if (code == QLatin1String("hi")) return QStringLiteral("Ambrelith पहले से चल रहा है।");
+    if (code == QLatin1String("zh")) return QStringLiteral("Ambrelith 已在运行。");
+    return QStringLiteral("Ambrelith ya está abierto.");
+}
+}  // namespace
+
 QCoro::Task<void> appMain() {
     amb::Binding& binding = amb::Binding::ensureInitialized();
     // Plug-in facilities come from the engine, looked up at each use.
@@ -174,6 +187,12 @@ QCoro::Task<void> appMain() {
     const QString code = co_await LanguageService::getLanguage();
     languageController().setLanguage(code);
     co_await themeController().load();
+    const QString storageRoot = co_await StorageService::getStoragePath();
+    if (!acquireSingleInstance(storageRoot)) {
+        QMessageBox::information(nullptr, QStringLiteral("Ambrelith"), alreadyRunningText(code));
+        QCoreApplication::exit(0);
+        co_return;
+    }
     auto* root = new AmbrelithApp;
     binding.runApp(root);
 }
