@@ -11,6 +11,7 @@
 #include "services/settings_controllers.h"
 #include "services/storage_service.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/dialogs.h"
 #include "widgets/navigator.h"
 #include "widgets/theme.h"
 #include "services/async.h"
@@ -139,6 +140,18 @@ int main(int argc, char** argv) {
         {"event_form_light", false, {1000, 760}, [](Navigator* nav) {
              nav->removeAllAndPush(new NewEventScreen);
          }},
+        {"date_picker_light", false, {1000, 760}, [](Navigator* nav) {
+             auto* form = new NewEventScreen;
+             nav->removeAllAndPush(form);
+             async::detach(form->_pickDate());
+         }},
+        {"time_picker_dark", true, {1000, 760}, [](Navigator* nav) {
+             auto* form = new NewEventScreen;
+             nav->removeAllAndPush(form);
+             async::detach(form->_pickDate());
+             spin(200);
+             if (auto* d = ui::openDialog()) d->accept();
+         }},
     };
     for (const Shot& shot : shots) {
         if (!only.isEmpty() && !only.contains(QLatin1String(shot.name))) continue;
@@ -150,7 +163,13 @@ int main(int argc, char** argv) {
         shot.setUp(root->navigator());
         spin(700);
         const QString file = out + QLatin1Char('/') + QLatin1String(shot.name) + QStringLiteral(".png");
-        root->grab().save(file);
+        // An open dialog is a window of its own: the picture is of it.
+        if (auto* d = ui::openDialog()) {
+            d->grab().save(file);
+            d->reject();
+        } else {
+            root->grab().save(file);
+        }
         std::printf("%s\n", qPrintable(file));
         if (auto* sheet = ui::BottomSheet::current()) sheet->choose(-1);
         delete root;

@@ -7,6 +7,7 @@
 #include "services/translations.h"
 #include "widgets/date_time_picker.h"
 #include "widgets/two_line_title.h"
+#include "widgets/month_calendar.h"
 #include "widgets/navigator.h"
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
@@ -18,9 +19,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTableView>
-#include <QTextCharFormat>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,94 +35,6 @@ QDate firstDay() { return qMin(QDate(2020, 1, 1), QDate::currentDate()); }
 QDate lastDay() { return qMax(QDate(2030, 12, 31), QDate::currentDate()); }
 
 }  // namespace
-
-// ---------------------------------------------------------------- calendar
-
-EventCalendar::EventCalendar(QWidget* parent) : QCalendarWidget(parent) {
-    setObjectName(QStringLiteral("eventCalendar"));
-    setFirstDayOfWeek(Qt::Sunday);
-    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
-    setGridVisible(false);
-    setDateRange(firstDay(), lastDay());
-    setSelectedDate(QDate::currentDate());
-    setMinimumHeight(300);
-    const ui::Colors& c = ui::Theme::instance().colors();
-    // Weekend names in the same colour as the rest: the cells are ours.
-    QTextCharFormat plain;
-    plain.setForeground(c.text);
-    for (int d = Qt::Monday; d <= Qt::Sunday; ++d) setWeekdayTextFormat(static_cast<Qt::DayOfWeek>(d), plain);
-    QTextCharFormat header;
-    header.setForeground(c.muted);
-    header.setBackground(c.screen);
-    header.setFontWeight(QFont::DemiBold);
-    setHeaderTextFormat(header);
-    for (const char* name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
-        if (auto* b = findChild<QToolButton*>(QLatin1String(name))) {
-            const bool prev = QLatin1String(name) == QLatin1String("qt_calendar_prevmonth");
-            b->setIcon(ui::icon(prev ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), QColor(ui::kGold), 22));
-            b->setIconSize(QSize(22, 22));
-        }
-    }
-    setStyleSheet(QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
-                                 "QCalendarWidget QToolButton { color: %2; background: transparent; border: none;"
-                                 " font-size: 16px; font-weight: 600; padding: 6px; }"
-                                 "QCalendarWidget QToolButton::menu-indicator { image: none; }"
-                                 "QCalendarWidget QAbstractItemView { background: %1; selection-background-color: transparent;"
-                                 " selection-color: %2; outline: none; }")
-                      .arg(ui::rgb(c.screen), ui::rgb(c.text)));
-}
-
-void EventCalendar::setDays(const timeline::DayIndex* days) {
-    days_ = days;
-    updateCells();
-}
-
-int EventCalendar::markersOn(const QDate& day) const {
-    return days_ ? qMin<int>(3, static_cast<int>(days_->eventsOn(day).size())) : 0;
-}
-
-void EventCalendar::paintCell(QPainter* p, const QRect& rect, QDate date) const {
-    const ui::Colors& c = ui::Theme::instance().colors();
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    const bool inMonth = date.month() == monthShown() && date.year() == yearShown();
-    const bool enabled = date >= minimumDate() && date <= maximumDate();
-    const bool today = date == QDate::currentDate();
-    const bool selected = date == selectedDate();
-    const int d = qMin(rect.width(), rect.height()) - 13;
-    const QRectF circle(rect.center().x() - d / 2.0 + 0.5, rect.top() + 3, d, d);
-    QColor number = inMonth ? c.text : c.muted;
-    if (!enabled) number.setAlphaF(0.3);
-    QFont f = ui::Theme::instance().font(14);
-    if (selected) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(QColor(ui::kGold));
-        p->drawEllipse(circle);
-        number = QColor(ui::kInk);
-        f.setBold(true);
-    } else if (today) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(goldAt(0.3));
-        p->drawEllipse(circle);
-        number = c.card.lightness() < 128 ? QColor(ui::kPaper) : QColor(ui::kInk);
-        f.setBold(true);
-    }
-    p->setFont(f);
-    p->setPen(number);
-    p->drawText(circle, Qt::AlignCenter, QString::number(date.day()));
-    const int markers = markersOn(date);
-    if (markers > 0) {
-        const double r = 2.5, gap = 3;
-        const double total = markers * 2 * r + (markers - 1) * gap;
-        double x = rect.center().x() - total / 2 + r;
-        const double y = qMin<double>(rect.bottom() - r - 1, circle.bottom() + r + 1);
-        p->setPen(Qt::NoPen);
-        p->setBrush(QColor(ui::kGold));
-        for (int i = 0; i < markers; ++i, x += 2 * r + gap) p->drawEllipse(QPointF(x, y), r, r);
-    }
-    p->restore();
-}
 
 // ---------------------------------------------------------------- card
 
@@ -218,8 +128,12 @@ CalendarScreen::CalendarScreen(QString projectId, QString projectName, QWidget* 
     auto* cl = new QVBoxLayout(content);
     cl->setContentsMargins(12, 8, 12, 0);
     cl->setSpacing(8);
-    calendar_ = new EventCalendar(content);
-    calendar_->setDays(&days_);
+    calendar_ = new ui::MonthCalendar(content);
+    calendar_->setObjectName(QStringLiteral("eventCalendar"));
+    calendar_->setDateRange(firstDay(), lastDay());
+    calendar_->setSelectedDate(selectedDay_);
+    calendar_->setMinimumHeight(300);
+    calendar_->setMarkers([this](const QDate& day) { return static_cast<int>(days_.eventsOn(day).size()); });
     connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] { selectDay(calendar_->selectedDate()); });
     connect(calendar_, &QCalendarWidget::currentPageChanged, this,
             [this](int year, int month) { focusedDay_ = QDate(year, month, 1); });
@@ -288,7 +202,7 @@ QCoro::Task<void> CalendarScreen::_loadEvents() {
     if (projectName_.isEmpty()) projectName_ = l.name;
     days_ = std::move(l.days);
     ++loads_;
-    calendar_->setDays(&days_);
+    calendar_->refreshCells();
     retranslate();
     showSelected();
     Q_EMIT loaded();
@@ -326,7 +240,7 @@ void CalendarScreen::showSelected() {
     count_->setText(selected_.empty() ? T::get("noEventsDay")
                                       : QString::number(selected_.size()) + QLatin1Char(' ') + T::get("events"));
     body_->setCurrentIndex(selected_.empty() ? 0 : 1);
-    calendar_->setDays(&days_);
+    calendar_->refreshCells();
 }
 
 QCoro::Task<void> CalendarScreen::open(Event event) {

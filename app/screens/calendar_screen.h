@@ -5,7 +5,6 @@
 #include "services/timeline.h"
 #include "widgets/screen.h"
 
-#include <QCalendarWidget>
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QFrame>
@@ -15,26 +14,10 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 namespace ui {
+class MonthCalendar;
 class TopBar;
 class TwoLineTitle;
 }  // namespace ui
-
-// A month view that paints its own cells: today's light circle, the
-// selected day's gold circle and the day's markers.
-class EventCalendar : public QCalendarWidget {
-    Q_OBJECT
-public:
-    explicit EventCalendar(QWidget* parent = nullptr);
-    void setDays(const timeline::DayIndex* days);
-    // Markers drawn for a day: at most three.
-    int markersOn(const QDate& day) const;
-
-protected:
-    void paintCell(QPainter* p, const QRect& rect, QDate date) const override;
-
-private:
-    const timeline::DayIndex* days_ = nullptr;
-};
 
 class EventCard : public QFrame {
     Q_OBJECT
@@ -57,7 +40,7 @@ public:
     QCoro::Task<void> _loadEvents();
     const EventList& _getEventsForDay(const QDate& day) const { return days_.eventsOn(day); }
     const EventList& selectedEvents() const { return selected_; }
-    EventCalendar* calendar() const { return calendar_; }
+    ui::MonthCalendar* calendar() const { return calendar_; }
     QDate selectedDay() const { return selectedDay_; }
     void selectDay(const QDate& day);
     QString countText() const;
@@ -81,7 +64,7 @@ private:
 
     ui::TopBar* bar_;
     ui::TwoLineTitle* title_;
-    EventCalendar* calendar_;
+    ui::MonthCalendar* calendar_;
     QLabel* count_;
     QStackedWidget* body_;
     QLabel* emptyText_;

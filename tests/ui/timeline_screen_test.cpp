@@ -13,6 +13,7 @@
 #include "widgets/color_chip.h"
 #include "widgets/date_time_picker.h"
 #include "widgets/messages.h"
+#include "widgets/month_calendar.h"
 #include "widgets/navigator.h"
 #include "widgets/two_line_title.h"
 

@@ -92,11 +92,14 @@ EventFormScreen::EventFormScreen(bool editing, QWidget* parent) : Screen(parent)
     save_->setStyleSheet(QStringLiteral("font-size: 18px;"));
     save_->setCursor(Qt::PointingHandCursor);
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
+    // Full width of the form's column, which stops growing at 720 pixels.
     save_->setMaximumWidth(680);
-    auto* bottom = new QVBoxLayout;
-    bottom->setContentsMargins(20, 8, 20, 16);
-    bottom->addWidget(save_, 0, Qt::AlignHCenter);
     save_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(20, 8, 20, 16);
+    bottom->addStretch(1);
+    bottom->addWidget(save_, 100);
+    bottom->addStretch(1);
     outer->addLayout(bottom);
     connect(title_, &QLineEdit::returnPressed, this, [this] { save(); });
 }
