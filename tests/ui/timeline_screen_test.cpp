@@ -419,3 +419,19 @@ TEST_F(TimelineScreens, EventFormsKeepTheirDates) {
     EXPECT_EQ(stored["reminders"].size(), 1u);
     EXPECT_EQ(stored["registeredAt"], "2024-01-01T10:00:00.000");
 }
+
+TEST_F(TimelineScreens, TextsFollowTheLanguage) {
+    setEvents(Json::parse(R"([{"id":"1","title":"","eventDate":"2024-01-01T10:00:00.000",
+        "photos":[{"registeredAt":"2023-12-01T10:00:00.000"}]}])"));
+    const QString language = languageController().locale();
+    languageController().setLanguage("es");
+    TimelineScreen* s = openTimeline();
+    ASSERT_EQ(s->rowCount(), 2);
+    EXPECT_EQ(s->row(1).title, T::get("photo", "es"));
+    EXPECT_EQ(s->row(0).title, "(" + T::get("eventTitle", "es") + ")");
+    languageController().setLanguage("fr");
+    EXPECT_TRUE(waitUntil([&] { return s->row(1).title == T::get("photo", "fr"); }));
+    EXPECT_EQ(s->row(0).title, "(" + T::get("eventTitle", "fr") + ")");
+    EXPECT_EQ(s->findChild<QLabel*>("countLine")->text(), "2 " + T::get("elements", "fr"));
+    languageController().setLanguage(language);
+}

@@ -429,6 +429,9 @@ QCoro::Task<void> TimelineScreen::loadEvents() {
     };
     Loaded l = co_await async::run(std::move(job));
     if (!self || !l.found) co_return;
+    // Of overlapping loads the last to finish sets the rows; a language
+    // rebuild still running works on older events and is dropped.
+    ++generation_;
     if (projectName_.isEmpty() && projectDescription_.isEmpty()) {
         projectName_ = l.name;
         projectDescription_ = l.description;
@@ -436,6 +439,7 @@ QCoro::Task<void> TimelineScreen::loadEvents() {
     events_ = std::move(l.events);
     items_ = std::make_shared<std::vector<TimelineItem>>(std::move(l.items));
     if (newest != newestFirst_) timeline::sortItems(*items_, newestFirst_);
+    if (language != languageController().locale()) async::detach(rebuildItems());
     ++loads_;
     refilter();
     updateTexts();
@@ -541,14 +545,25 @@ void TimelineScreen::updateTexts() {
 
 void TimelineScreen::retranslate() {
     updateTexts();
-    // Fall-back titles are words of the language: build the rows again.
-    if (!events_.empty()) {
-        auto items = std::make_shared<std::vector<TimelineItem>>(timeline::buildTimelineItems(events_, newestFirst_));
-        items_ = std::move(items);
-        refilter();
-        updateTexts();
-    }
     model_->refresh();
+    // Fall-back titles are words of the language: build the rows again.
+    if (!events_.empty()) async::detach(rebuildItems());
+}
+
+QCoro::Task<void> TimelineScreen::rebuildItems() {
+    Alive<TimelineScreen> self = this;
+    const int generation = ++generation_;
+    const EventList events = events_;
+    const bool newest = newestFirst_;
+    const QString language = languageController().locale();
+    auto job = [events, newest, language] { return timeline::buildTimelineItems(events, newest, language); };
+    auto items = co_await async::run(std::move(job));
+    // A load or another rebuild that started later wins.
+    if (!self || generation != generation_) co_return;
+    if (newest != newestFirst_) timeline::sortItems(items, newestFirst_);
+    items_ = std::make_shared<std::vector<TimelineItem>>(std::move(items));
+    refilter();
+    updateTexts();
 }
 
 void TimelineScreen::_showSavedIndicator() {

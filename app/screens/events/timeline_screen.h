@@ -100,6 +100,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    QCoro::Task<void> rebuildItems();
     void refilter();
     void updateTexts();
     void placeTitle();
@@ -117,6 +118,7 @@ private:
     bool hintShown_ = false;
     bool narrow_ = false;
     int loads_ = 0;
+    int generation_ = 0;  // of the rows' build, so older builds are dropped
 
     ui::TopBar* bar_;
     QWidget* titleArea_;
