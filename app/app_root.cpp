@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -107,7 +108,11 @@ void AmbrelithApp::resizeEvent(QResizeEvent* e) {
 bool AmbrelithApp::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window()) {
         if (event->type() == QEvent::Close) {
-            Q_EMIT exitRequested();
+            if (!closeAllowed_ && isSignalConnected(QMetaMethod::fromSignal(&AmbrelithApp::exitRequested))) {
+                event->ignore();
+                Q_EMIT exitRequested();
+                return true;
+            }
         } else if (event->type() == QEvent::WindowStateChange && window()->isMinimized()) {
             Q_EMIT paused();
         } else if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange) {
