@@ -4,6 +4,7 @@
 #include "models/timestamps.h"
 #include "screens/projects/project_forms.h"
 #include "screens/projects/project_labels.h"
+#include "screens/events/timeline_screen.h"
 #include "screens/projects/projects_screen.h"
 #include "services/backup_service.h"
 #include "services/backup_settings.h"
@@ -661,4 +662,16 @@ TEST_F(ProjectsUi, DeletingOffersTheBackupCopyAndRemovesItWhenTicked) {
     ASSERT_TRUE(waitUntil([&] { return message() == T::get("projectDeleted"); }, 10000));
     EXPECT_FALSE(QFileInfo::exists(storage.root() + "/projects/" + id + ".json"));
     EXPECT_TRUE(omniFiles(folder).isEmpty());
+}
+
+TEST_F(ProjectsUi, ACardOpensItsTimelineAndBackReturnsToTheList) {
+    store({stored("Casa", timestamps::nowText())});
+    ProjectsScreen* list = openList();
+    const QRect card = list->cardRect(0);
+    ASSERT_FALSE(card.isEmpty());
+    QTest::mouseClick(list->listView()->viewport(), Qt::LeftButton, {}, card.center() - QPoint(card.width() / 4, 0));
+    auto* timeline = waitTop<TimelineScreen>();
+    ASSERT_NE(timeline, nullptr);
+    QTest::keyClick(timeline, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return app->navigator()->top() == list; }));
 }
