@@ -293,13 +293,7 @@ void ProjectsScreen::restyle() {
     emptyHint_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(ui::rgb(lighter)));
     emptyImport_->setIcon(projects::icon(QStringLiteral("import"), c.onPrimary, 18));
     barLine_->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme.dark() ? "#333333" : "#1A1A1A"));
-    list_->setStyleSheet(QStringLiteral(
-        "QListView { background: transparent; border: none; outline: none; }"
-        "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
-        "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-                             .arg(theme.dark() ? QStringLiteral("#4a4a4a") : QStringLiteral("#c9c4b8")));
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"));
     if (hint_) {
         const QColor gold(ui::kGold);
         hint_->findChild<QFrame*>(QStringLiteral("archiveHintBox"))
