@@ -134,10 +134,16 @@ QCoro::Task<void> BackupService::waitForRunningRun() {
 }
 
 QCoro::Task<BackupResult> BackupService::performBackup() {
-    if (!g_running) {
+    // Held here, not read back from g_running: a run whose steps all finish
+    // before they are awaited ends (and empties g_running) before detach returns.
+    QFuture<BackupResult> f;
+    if (g_running) {
+        f = *g_running;
+    } else {
         auto promise = std::make_shared<QPromise<BackupResult>>();
         promise->start();
-        g_running = promise->future();
+        f = promise->future();
+        g_running = f;
         async::detach([](std::shared_ptr<QPromise<BackupResult>> p) -> QCoro::Task<void> {
             BackupResult r;
             try {
@@ -155,8 +161,6 @@ QCoro::Task<BackupResult> BackupService::performBackup() {
             p->finish();
         }(promise));
     }
-    if (!g_running) co_return BackupResult{false, QStringLiteral("backup failed")};  // ended at once
-    QFuture<BackupResult> f = *g_running;
     co_await f;
     co_return f.result();
 }
