@@ -226,7 +226,11 @@ void Notifier::run(std::promise<int> started) {
 
         int64_t wait = std::chrono::duration_cast<std::chrono::milliseconds>(kStep).count();
         const int64_t after = nowMs();
+        const int64_t horizon = after / 1000 + std::chrono::duration_cast<std::chrono::seconds>(kStep).count() + 1;
         for (const auto& entry : pending_) {
+            // Past times are due, times beyond a step wait the step: neither is
+            // turned into milliseconds, where a far one would overflow.
+            if (entry.second.at <= 0 || entry.second.at > horizon) continue;
             const int64_t atMs = entry.second.at * 1000;
             if (atMs > after) wait = std::min(wait, atMs - after);
         }

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QProcessEnvironment>
 
+#include <limits>
+
 namespace {
 
 class LibraryOnBus : public NotificationBus {
@@ -118,6 +120,22 @@ TEST_F(LibraryOnBus, DamagedScheduleKeepsWhatCanBeRead) {
     QFile copy(folder + QStringLiteral("/scheduled_notifications.damaged"));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), damaged);
+}
+
+TEST_F(LibraryOnBus, FarTimesWaitBesideNearOnes) {
+    startServer();
+    const qint64 soon = nextSecond() + 1;
+    // The latest times a caller or a hand-edited file can give.
+    EXPECT_EQ(client({"init",
+                      "schedule", "20", n(std::numeric_limits<qint64>::max()), "Far", "b",
+                      "schedule", "21", n(std::numeric_limits<qint64>::max() / 1000 + 1), "Far too", "b",
+                      "schedule", "22", n(soon), "Near", "b",
+                      "until", n(soon * 1000 + 600)}),
+              QStringList({"init 0", "schedule 0", "schedule 0", "schedule 0", "until 0"}));
+    EXPECT_EQ(notifiesTitled("Near").size(), 1u);
+    EXPECT_TRUE(notifiesTitled("Far").empty() && notifiesTitled("Far too").empty());
+    const QByteArray kept = scheduleFile();
+    EXPECT_TRUE(kept.contains("\tFar\t") && kept.contains("\tFar too\t")) << kept.constData();
 }
 
 TEST_F(LibraryOnBus, SecondInitIsDoneAndPastTimesAreRefused) {
