@@ -3,6 +3,7 @@
 
 #include "services/async.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -339,8 +340,7 @@ QCoro::Task<std::optional<QString>> readOmniProjectJson(QString archivePath) {
 
 QCoro::Task<OmniMediaResult> extractOmniMedia(QString archivePath, QString storageRoot, std::vector<OmniMediaPair> pairs,
                                               std::function<void(int)> onItem) {
-    // Numbers posted here are delivered before the worker's end resumes us:
-    // both travel through this thread's event queue, in order.
+    // Numbers are posted to this thread and all handed over before we return.
     auto port = std::make_unique<ProgressPort>(std::move(onItem));
     ProgressPort* target = port.get();
     auto post = [target](int n) {
@@ -350,5 +350,8 @@ QCoro::Task<OmniMediaResult> extractOmniMedia(QString archivePath, QString stora
         return omni::extractMediaNow(archivePath, storageRoot, pairs, post);
     };
     OmniMediaResult result = co_await async::run(readerPool(), std::move(job));
+    // A worker done before it was awaited resumes us with no turn of the event
+    // loop, its numbers still queued: deliver them now, in order.
+    QCoreApplication::sendPostedEvents(target, QEvent::MetaCall);
     co_return result;
 }
