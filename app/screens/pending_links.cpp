@@ -9,9 +9,14 @@ Screen* makeNewProjectScreen() { return nullptr; }
 Screen* makeEditProjectScreen(const QString&) { return nullptr; }
 Screen* makeTutorialScreen() { return nullptr; }
 Screen* makeTimelineScreen(const QString&) { return nullptr; }
-Screen* makeEventDetailScreen(const QString&, const Event&, int) { return nullptr; }
-Screen* makeNotesScreen(const QString&, const Event&) { return nullptr; }
 Screen* makeCalendarScreen(const QString&) { return nullptr; }
-Screen* makeRemindersScreen() { return nullptr; }
+Screen* makePhotosScreen(const QString&, const Event&) { return nullptr; }
+Screen* makeVideosScreen(const QString&, const Event&) { return nullptr; }
+Screen* makeAudiosScreen(const QString&, const Event&) { return nullptr; }
+Screen* makeDocumentsScreen(const QString&, const Event&) { return nullptr; }
 Screen* makeBackupScreen() { return nullptr; }
 Screen* makeImportScreen() { return nullptr; }
+Screen* makeConversationsScreen(const QString&, const Event&) { return nullptr; }
+// The event forms: delete both lines when they land.
+Screen* makeEditEventScreen(const Event&) { return nullptr; }
+std::optional<Event> readEditedEvent(const QVariant&) { return std::nullopt; }

@@ -6,6 +6,9 @@
 #include "models/event.h"
 
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 class Screen;
 
@@ -20,6 +23,15 @@ Screen* makeTimelineScreen(const QString& projectId);
 Screen* makeEventDetailScreen(const QString& projectId, const Event& event, int initialTab);
 Screen* makeNotesScreen(const QString& projectId, const Event& event);
 Screen* makeCalendarScreen(const QString& projectId);
+Screen* makePhotosScreen(const QString& projectId, const Event& event);
+Screen* makeVideosScreen(const QString& projectId, const Event& event);
+Screen* makeAudiosScreen(const QString& projectId, const Event& event);
+Screen* makeDocumentsScreen(const QString& projectId, const Event& event);
 Screen* makeRemindersScreen();
 Screen* makeBackupScreen();
 Screen* makeImportScreen();
+Screen* makeConversationsScreen(const QString& projectId, const Event& event);
+// The edit-event form closes with the edited event; its opener reads the
+// popped value back with readEditedEvent (std::nullopt: cancelled).
+Screen* makeEditEventScreen(const Event& event);
+std::optional<Event> readEditedEvent(const QVariant& result);

@@ -351,10 +351,23 @@ QCoro::Task<std::vector<Json>> StorageService::loadAllReminders() {
     co_return co_await async::run([] {
         std::vector<Json> rows;
         for (const Project& p : Blocking::loadProjects()) {
-            const Json events = eventsOf(p);
+            // A value of the wrong kind skips that project or event only.
+            if (!p.is_object()) continue;
+            Json events;
+            try {
+                events = eventsOf(p);
+            } catch (const TypeError&) {
+                continue;
+            }
             for (const Json& e : events) {
                 if (!e.is_object()) continue;
-                for (const Json& r : Event::remindersFromJson(e)) {
+                std::vector<Json> records;
+                try {
+                    records = Event::remindersFromJson(e);
+                } catch (const TypeError&) {
+                    continue;
+                }
+                for (const Json& r : records) {
                     const QString at = json::textOr(r, "at");
                     if (!timestamps::parse(at)) continue;
                     Json row = Json::object();

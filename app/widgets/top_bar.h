@@ -36,10 +36,13 @@ private:
     QWidget* titleWidget_ = nullptr;
 };
 
+// Also "alarm-off", "alarm-add", "info", "grid", "save".
 // A gold line icon drawn by the application ("back", "add", "search", "more",
 // "edit", "delete", "pin", "calendar", "settings", "backup", "import", "close",
 // "check", "bell", "photo", "video", "audio", "document", "note", "chat",
-// "chevron-left", "chevron-right", "play", "pause", "stop", "archive", "help").
+// "chevron-left", "chevron-right", "play", "pause", "stop", "archive", "help",
+// "list", "add-circle", "check-circle", "arrow-down", "arrow-up", "alarm",
+// "clock", "pin-filled", "search-off", "calendar-off", "touch").
 QIcon icon(const QString& name, const QColor& color, int size = 24);
 
 }  // namespace ui
