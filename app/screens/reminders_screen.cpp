@@ -10,6 +10,7 @@
 #include "services/translations.h"
 #include "widgets/navigator.h"
 #include "widgets/spinner.h"
+#include "widgets/text_style.h"
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
 #include "widgets/two_line_title.h"
@@ -59,7 +60,7 @@ RemindersScreen::RemindersScreen(QWidget* parent) : Screen(parent) {
     bar_->setTitle(T::get("myReminders"));
     connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
     // The desktop's form of pulling the list down: a refresh action and F5.
-    auto* refresh = bar_->addAction(QStringLiteral("arrow-down"), QStringLiteral("F5"), QStringLiteral("refreshReminders"));
+    auto* refresh = bar_->addAction(QStringLiteral("refresh"), QString(), QStringLiteral("refreshReminders"));
     connect(refresh, &QToolButton::clicked, this, [this] { async::detach(_load()); });
     layout->addWidget(bar_);
 
@@ -159,8 +160,7 @@ void RemindersScreen::build() {
         el->addWidget(icon, 0, Qt::AlignCenter);
         auto* text = new QLabel(T::get("noReminders"), empty_);
         text->setObjectName(QStringLiteral("noReminders"));
-        text->setFont(theme.font(16));
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(ui::rgb(c.muted)));
+        ui::setTextStyle(text, 16, QFont::Normal, c.muted);
         el->addWidget(text, 0, Qt::AlignCenter);
         el->addStretch(1);
         body_->setCurrentIndex(1);
@@ -203,9 +203,10 @@ void RemindersScreen::build() {
             title->setTextFont(theme.font(15, QFont::DemiBold));
             title->setColor(c.text);
             title->setText(json::textOr(event, "title"));
-            title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            top->addWidget(title, 1);
+            title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            top->addWidget(title);
             top->addWidget(reminderui::statusChip(pending, tile));
+            top->addStretch(1);
             text->addLayout(top);
             QString line1 = reminders::format(row.at);
             if (pending)

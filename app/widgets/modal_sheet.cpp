@@ -47,6 +47,12 @@ ModalSheet::ModalSheet(QWidget* parent) : QWidget(parent->window()) {
     content_->setSpacing(14);
     outer->addLayout(content_);
     parentWidget()->installEventFilter(this);
+    // The sheet belongs to the screen that opened it: it goes when that goes.
+    if (parent != parentWidget()) {
+        opener_ = parent;
+        parent->installEventFilter(this);
+        connect(parent, &QObject::destroyed, this, [this] { done(kDismissed); });
+    }
     hide();
 }
 
@@ -105,6 +111,10 @@ void ModalSheet::mousePressEvent(QMouseEvent* e) {
 bool ModalSheet::eventFilter(QObject* o, QEvent* e) {
     if (o == parentWidget() && e->type() == QEvent::Resize && isVisible()) {
         place();
+        return false;
+    }
+    if (o == opener_ && e->type() == QEvent::Hide && isVisible()) {
+        done(kDismissed);
         return false;
     }
     if (o == handle_) {

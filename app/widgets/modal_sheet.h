@@ -44,6 +44,7 @@ private:
     void place();
     QWidget* panel_;
     QWidget* handle_;
+    QPointer<QWidget> opener_;
     QVBoxLayout* content_;
     bool done_ = false;
     int dragFrom_ = -1;

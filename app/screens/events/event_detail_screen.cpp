@@ -13,6 +13,7 @@
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/tabs.h"
+#include "widgets/text_style.h"
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
 #include "widgets/two_line_title.h"
@@ -320,8 +321,7 @@ void EventDetailScreen::buildContentTab() {
         nameRow->setSpacing(8);
         auto* name = new QLabel(T::get(spec.key), frame);
         name->setObjectName(QStringLiteral("cardName"));
-        name->setFont(theme.font(15, QFont::Bold));
-        name->setStyleSheet(QStringLiteral("border: none;"));
+        ui::setTextStyle(name, 15, QFont::Bold, {}, QStringLiteral("border: none;"));
         nameRow->addWidget(name);
         const int count = cardCount(currentEvent_, card);
         if (count > 0) {
@@ -329,8 +329,9 @@ void EventDetailScreen::buildContentTab() {
             badge->setObjectName(QStringLiteral("cardBadge"));
             badge->setAlignment(Qt::AlignCenter);
             badge->setMinimumWidth(22);
-            badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; border: none;"
-                                                " padding: 1px 7px; font-size: 12px; font-weight: 700; }")
+            badge->setFixedHeight(22);
+            badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 11px; border: none;"
+                                                " padding: 0 7px; font-size: 12px; font-weight: 700; }")
                                      .arg(ui::rgb(c.primary), ui::rgb(c.onPrimary)));
             nameRow->addWidget(badge);
         }
@@ -414,14 +415,14 @@ void EventDetailScreen::buildInfoTab() {
     column->setSpacing(6);
     auto addField = [&](const char* key, const QString& value, const QString& name) {
         auto* label = mutedLabel(T::get(key), inner, 12);
-        label->setFont(theme.font(12, QFont::DemiBold));
+        ui::setTextStyle(label, 12, QFont::DemiBold, c.muted);
         column->addWidget(label);
         auto* v = new QLabel(value, inner);
         v->setObjectName(name);
         v->setWordWrap(true);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        v->setFont(theme.font(name == QLatin1String("infoTitle") ? 20 : 15,
-                              name == QLatin1String("infoTitle") ? QFont::DemiBold : QFont::Normal));
+        if (name == QLatin1String("infoTitle")) ui::setTextStyle(v, 20, QFont::DemiBold);
+        else ui::setTextStyle(v, 15);
         column->addWidget(v);
         column->addSpacing(12);
     };
@@ -447,7 +448,7 @@ void EventDetailScreen::buildInfoTab() {
         t->addWidget(mutedLabel(T::get(key), w, 12));
         auto* v = new QLabel(value, w);
         v->setObjectName(name);
-        v->setFont(theme.font(15, QFont::DemiBold));
+        ui::setTextStyle(v, 15, QFont::DemiBold);
         t->addWidget(v);
         r->addLayout(t, 1);
         return w;
@@ -526,8 +527,7 @@ void EventDetailScreen::buildReminderTab() {
             titleRow->setSpacing(10);
             auto* when = new QLabel(reminders::format(entry.at), tile);
             when->setObjectName(QStringLiteral("reminderTime"));
-            when->setFont(theme.font(15, QFont::DemiBold));
-            when->setStyleSheet(QStringLiteral("border: none;"));
+            ui::setTextStyle(when, 15, QFont::DemiBold, {}, QStringLiteral("border: none;"));
             titleRow->addWidget(when);
             titleRow->addWidget(reminderui::statusChip(pending, tile));
             titleRow->addStretch(1);

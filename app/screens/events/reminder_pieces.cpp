@@ -3,6 +3,7 @@
 #include "services/async.h"
 #include "services/translations.h"
 #include "widgets/date_time_picker.h"
+#include "widgets/text_style.h"
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
 
@@ -63,7 +64,7 @@ ReminderSheet::ReminderSheet(QWidget* parent) : ui::ModalSheet(parent) {
     head->addWidget(alarm);
     auto* title = new QLabel(T::get("reminder"), panel());
     title->setObjectName(QStringLiteral("sheetHeading"));
-    title->setFont(theme.font(19, QFont::DemiBold));
+    ui::setTextStyle(title, 19, QFont::DemiBold);
     head->addWidget(title, 1);
     content()->addLayout(head);
 
@@ -75,7 +76,6 @@ ReminderSheet::ReminderSheet(QWidget* parent) : ui::ModalSheet(parent) {
     box_ = new QLabel(boxFrame);
     box_->setObjectName(QStringLiteral("timeBox"));
     box_->setAlignment(Qt::AlignCenter);
-    box_->setFont(theme.font(26, QFont::DemiBold));
     bl->addWidget(box_);
     past_ = new QLabel(T::get("reminderPastDate"), boxFrame);
     past_->setObjectName(QStringLiteral("pastWarning"));
@@ -91,6 +91,8 @@ ReminderSheet::ReminderSheet(QWidget* parent) : ui::ModalSheet(parent) {
         chip->setObjectName(QStringLiteral("preset%1").arg(i));
         chip->setProperty("chip", true);
         chip->setCheckable(true);
+        chip->setMinimumHeight(32);
+        chip->setStyleSheet(QStringLiteral("QPushButton { border-radius: 16px; }"));
         chip->setCursor(Qt::PointingHandCursor);
         const QDateTime at = presets_[i].at;
         connect(chip, &QPushButton::clicked, this, [this, at] { setChosen(at); });
@@ -101,6 +103,8 @@ ReminderSheet::ReminderSheet(QWidget* parent) : ui::ModalSheet(parent) {
     pick_->setObjectName(QStringLiteral("pickDateChip"));
     pick_->setProperty("chip", true);
     pick_->setCursor(Qt::PointingHandCursor);
+    pick_->setMinimumHeight(32);
+    pick_->setStyleSheet(QStringLiteral("QPushButton { border-radius: 16px; }"));
     connect(pick_, &QPushButton::clicked, this, [this] { async::detach(pickAndChoose()); });
     flow->add(pick_);
     content()->addWidget(flow);
@@ -141,7 +145,7 @@ void ReminderSheet::refresh() {
     const bool future = chosen_ > QDateTime::currentDateTime();
     box_->setText(reminders::format(chosen_));
     const QColor tone = future ? c.text : c.warning;
-    box_->setStyleSheet(QStringLiteral("color: %1;").arg(ui::rgb(tone)));
+    ui::setTextStyle(box_, 28, QFont::DemiBold, tone);
     box_->parentWidget()->setStyleSheet(
         QStringLiteral("QFrame#timeBoxFrame { background: %1; border: 1px solid %2; border-radius: 12px; }")
             .arg(ui::rgb(c.card), ui::rgb(future ? c.cardBorder : c.warning)));
@@ -181,7 +185,7 @@ namespace reminderui {
 QLabel* heading(const char* key, int count, QWidget* parent) {
     auto* l = new QLabel(T::get(key) + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')'), parent);
     l->setObjectName(QString::fromLatin1(key) + QStringLiteral("Heading"));
-    l->setFont(ui::Theme::instance().font(15, QFont::Bold));
+    ui::setTextStyle(l, 15, QFont::Bold);
     l->setContentsMargins(4, 10, 0, 2);
     return l;
 }
@@ -193,7 +197,8 @@ QLabel* statusChip(bool pending, QWidget* parent) {
     const QColor tone = pending ? c.primary : c.success;
     QColor fill = tone;
     fill.setAlpha(40);
-    l->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 9px; padding: 1px 8px;"
+    l->setFixedHeight(20);
+    l->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 0 9px;"
                                     " font-size: 11px; font-weight: 600; }")
                          .arg(ui::rgb(pending ? c.secondary : c.success), ui::rgb(fill)));
     l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

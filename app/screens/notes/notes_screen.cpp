@@ -9,6 +9,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/messages.h"
 #include "widgets/spinner.h"
+#include "widgets/text_style.h"
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
 #include "widgets/two_line_title.h"
@@ -115,9 +116,11 @@ NotesScreen::NotesScreen(QString projectId, Event event, QWidget* parent)
     nextEvent_ = arrow(QStringLiteral("chevron-right"), switcher_, QStringLiteral("nextEvent"));
     switcherTitle_ = new ui::ElidedLabel(switcher_);
     switcherTitle_->setObjectName(QStringLiteral("switcherTitle"));
-    switcherTitle_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    switcherTitle_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     sl->addWidget(prevEvent_);
-    sl->addWidget(switcherTitle_, 1);
+    sl->addStretch(1);
+    sl->addWidget(switcherTitle_);
+    sl->addStretch(1);
     sl->addWidget(nextEvent_);
     connect(prevEvent_, &QToolButton::clicked, this, [this] { async::detach(_navigateToEvent(eventIndex_ - 1)); });
     connect(nextEvent_, &QToolButton::clicked, this, [this] { async::detach(_navigateToEvent(eventIndex_ + 1)); });
@@ -214,7 +217,7 @@ void NotesScreen::build() {
 
     mainHeading_->setText(T::get("mainNote"));
     quickHeading_->setText(T::get("quickNotes"));
-    for (QLabel* l : {mainHeading_, quickHeading_}) l->setFont(theme.font(16, QFont::Bold));
+    for (QLabel* l : {mainHeading_, quickHeading_}) ui::setTextStyle(l, 16, QFont::Bold);
     mainIcon_->setPixmap(ui::icon(QStringLiteral("note"), c.secondary, 20).pixmap(20, 20));
     quickIcon_->setPixmap(ui::icon(QStringLiteral("pin"), c.secondary, 20).pixmap(20, 20));
     editor_->setPlaceholderText(T::get("writeMainNote"));
@@ -339,8 +342,7 @@ void NotesScreen::buildQuickNotes() {
     text->setObjectName(QStringLiteral("noteText"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setFont(theme.font(15));
-    text->setStyleSheet(QStringLiteral("border: none;"));
+    ui::setTextStyle(text, 15, QFont::Normal, {}, QStringLiteral("border: none;"));
     cl->addWidget(text);
     card->installEventFilter(this);
     text->installEventFilter(this);
