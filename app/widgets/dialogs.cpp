@@ -55,10 +55,17 @@ QPushButton* Dialog::addButton(const QString& text, const QString& variant, int 
 
 QCoro::Task<int> Dialog::exec_async() {
     QPointer<Dialog> self = this;
+    // The resumption is queued on the dialog itself: deleted on close, the
+    // dialog would take it along and the caller would wait for ever. It goes
+    // once the result is in instead.
+    const bool deleteAfter = testAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_DeleteOnClose, false);
     g_open = this;
     open();
     const int result = co_await qCoro(this, &QDialog::finished);
-    co_return self ? result : QDialog::Rejected;
+    if (!self) co_return QDialog::Rejected;
+    if (deleteAfter) deleteLater();
+    co_return result;
 }
 
 Dialog* openDialog() { return g_open && g_open->isVisible() ? g_open.data() : nullptr; }

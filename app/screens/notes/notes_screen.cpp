@@ -266,7 +266,9 @@ void NotesScreen::buildQuickNotes() {
     const ui::Colors& c = theme.colors();
     while (QLayoutItem* item = quickLayout_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
+            // Out of the tree at once; deleted later, as a click on it may be running.
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;
