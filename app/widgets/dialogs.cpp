@@ -55,9 +55,8 @@ QPushButton* Dialog::addButton(const QString& text, const QString& variant, int 
 
 QCoro::Task<int> Dialog::exec_async() {
     QPointer<Dialog> self = this;
-    // The resumption is queued on the dialog itself: deleted on close, the
-    // dialog would take it along and the caller would wait for ever. It goes
-    // once the result is in instead.
+    // The awaited signal arrives queued: a dialog deleted on close would be
+    // gone before it, and the caller would never resume. Delete it after.
     const bool deleteAfter = testAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_DeleteOnClose, false);
     g_open = this;

@@ -30,7 +30,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -48,6 +50,27 @@ struct Seen : QObject {
     Seen(S* sender, Signal signal) {
         connect(sender, signal, this, [this] { hit = true; });
     }
+};
+
+// Keeps every worker of the global pool busy, so that reads started now wait
+// until release(): the state before a load ends can be looked at.
+class HoldWorkers {
+public:
+    HoldWorkers() : n_(QThreadPool::globalInstance()->maxThreadCount()) {
+        for (int i = 0; i < n_; ++i) QThreadPool::globalInstance()->start([this] { gate_.acquire(); });
+        waitUntil([this] { return QThreadPool::globalInstance()->activeThreadCount() >= n_; });
+    }
+    ~HoldWorkers() { release(); }
+    void release() {
+        if (released_) return;
+        released_ = true;
+        gate_.release(n_);
+    }
+
+private:
+    QSemaphore gate_;
+    int n_;
+    bool released_ = false;
 };
 
 class EventPage : public NotificationBus {
@@ -97,10 +120,9 @@ protected:
     }
 
     EventDetailScreen* openDetail(const Event& e, int tab) {
-        auto* d = new EventDetailScreen(projectId_, e, tab);
-        Seen reloaded(d, &EventDetailScreen::reloaded);
-        open(d);
-        EXPECT_TRUE(waitUntil([&] { return reloaded.hit; }));
+        // The first read may end inside the constructor already.
+        auto* d = open(new EventDetailScreen(projectId_, e, tab));
+        EXPECT_TRUE(waitUntil([&] { return d->reloads() > 0; }));
         return d;
     }
 
@@ -472,12 +494,15 @@ TEST_F(EventPage, WritesAndChangesTheMainNote) {
     o.conversations = Json::array({named("Crew")});
     const Event e = addEvent("1", "Slab", o);
     QCoro::waitFor(StorageService::addEventReminder(projectId_, e.id, {{"id", "r"}, {"at", "2030-01-01T08:00:00.000"}}));
+    HoldWorkers hold;
     auto* n = open(new NotesScreen(projectId_, e));
     // Nothing can be stored over the real note before it is read.
     EXPECT_FALSE(n->eventLoaded());
     EXPECT_FALSE(n->saveButton()->isEnabled());
     EXPECT_FALSE(n->deleteButton()->isEnabled());
     async::detach(n->_saveMainNote());
+    EXPECT_FALSE(n->saving());
+    hold.release();
     ASSERT_TRUE(waitUntil([&] { return n->eventLoaded(); }));
     EXPECT_EQ(storedEvent(e.id)["mainNote"], "Old");
     EXPECT_EQ(n->editor()->toPlainText(), "Old");
@@ -582,21 +607,22 @@ TEST_F(EventPage, PagesBetweenEvents) {
     p["events"].push_back({{"id", "3"}, {"title", "Broken"}, {"photos", "not a list"}});
     StorageService::Blocking::saveProject(p);
 
-    auto* n = new NotesScreen(projectId_, first);
-    Seen listed(n, &NotesScreen::eventsLoaded);
-    open(n);
-    ASSERT_TRUE(waitUntil([&] { return listed.hit && n->eventLoaded(); }));
+    auto* n = open(new NotesScreen(projectId_, first));
+    ASSERT_TRUE(waitUntil([&] { return n->eventsListed() && n->eventLoaded(); }));
     ASSERT_EQ(n->events().size(), 2u);
     EXPECT_TRUE(n->switcher()->isVisible());
     EXPECT_FALSE(n->previousEventButton()->isEnabled());
     EXPECT_TRUE(n->nextEventButton()->isEnabled());
 
+    HoldWorkers hold;
     n->nextEventButton()->click();
     // Emptied at once, so A's notes never show under B's title.
     EXPECT_EQ(n->currentEvent().id, "2");
     EXPECT_TRUE(n->editor()->toPlainText().isEmpty());
     EXPECT_TRUE(n->quickNotes().empty());
     EXPECT_FALSE(n->saveButton()->isEnabled());
+    EXPECT_FALSE(n->deleteButton()->isEnabled());
+    hold.release();
     ASSERT_TRUE(waitUntil([&] { return n->eventLoaded(); }));
     EXPECT_EQ(n->editor()->toPlainText(), "note of B");
     ASSERT_EQ(n->quickNotes().size(), 1u);

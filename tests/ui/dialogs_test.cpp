@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QTimer>
 
 #include <optional>
 
@@ -29,12 +31,27 @@ TEST(Confirm, AnswersForEachWayOfClosing) {
     const Case cases[] = {{"actionButton", true}, {"cancelButton", false}, {"reject", false}};
     for (const Case& c : cases) {
         std::optional<bool> answer;
-        auto task = ask(&window, &answer);
-        ASSERT_TRUE(testsupport::waitUntil([] { return ui::openDialog() != nullptr; })) << c.how;
-        QPointer<ui::Dialog> dialog = ui::openDialog();
-        if (QString(c.how) == "reject") dialog->reject();
-        else dialog->findChild<QPushButton*>(c.how)->click();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); })) << c.how << ": the caller never resumed";
+        QPointer<ui::Dialog> dialog;
+        // Answered from inside a running event loop, as a user would.
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            auto task = ask(&window, &answer);
+            Q_UNUSED(task);
+            dialog = ui::openDialog();
+            if (!dialog) return loop.quit();
+            QTimer::singleShot(0, &loop, [&] {
+                if (QString(c.how) == "reject") dialog->reject();
+                else dialog->findChild<QPushButton*>(c.how)->click();
+            });
+        });
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (answer) loop.quit();
+        });
+        poll.start(5);
+        loop.exec();
+        ASSERT_TRUE(answer.has_value()) << c.how << ": the caller never resumed";
         EXPECT_EQ(answer, c.expected) << c.how;
         // Deleted once answered.
         EXPECT_TRUE(testsupport::waitUntil([&] {

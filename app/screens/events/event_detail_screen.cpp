@@ -690,6 +690,7 @@ QCoro::Task<void> EventDetailScreen::_reloadEvent() {
         }
         rebuild();
     }
+    ++reloads_;
     Q_EMIT reloaded();
 }
 

@@ -42,6 +42,8 @@ public:
     QWidget* page(int tab) const;
     // How often the reminders tab was built (the refresh rebuilds it).
     int reminderBuilds() const { return reminderBuilds_; }
+    // How many reads of the stored event have ended.
+    int reloads() const { return reloads_; }
 
     // The count on a card's badge and its one-line preview.
     static int cardCount(const Event& e, int card);
@@ -84,6 +86,7 @@ private:
     std::array<QScrollArea*, 3> scrolls_{};
     QTimer* timer_;
     int reminderBuilds_ = 0;
+    int reloads_ = 0;
     bool editAvailable_ = false;
     std::array<bool, kCards> cardAvailable_{};
 };

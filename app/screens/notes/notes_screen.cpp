@@ -439,6 +439,7 @@ QCoro::Task<void> NotesScreen::_loadAllEvents() {
         }
     events_ = std::move(events);
     eventIndex_ = index;
+    listed_ = true;
     build();
     Q_EMIT eventsLoaded();
 }

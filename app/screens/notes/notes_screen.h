@@ -41,6 +41,8 @@ public:
     bool saving() const { return saving_; }
     // The shown event's notes have been read from storage.
     bool eventLoaded() const { return loaded_; }
+    // The project's events have been read for the switcher.
+    bool eventsListed() const { return listed_; }
 
     QPlainTextEdit* editor() const { return editor_; }
     QPushButton* saveButton() const { return save_; }
@@ -88,6 +90,7 @@ private:
     int quickNoteIndex_ = 0;
     bool saving_ = false;
     bool loaded_ = false;
+    bool listed_ = false;
     std::vector<Event> events_;
     int eventIndex_ = 0;
 
