@@ -1,7 +1,9 @@
 #include "app_root.h"
 
 #include "ambrelith/binding.h"
+#include "services/platform_plugins.h"
 #include "services/settings_services.h"
+#include "services/single_instance.h"
 #include "services/storage_service.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -14,6 +16,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
+#include <QMetaMethod>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -104,7 +108,11 @@ void AmbrelithApp::resizeEvent(QResizeEvent* e) {
 bool AmbrelithApp::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window()) {
         if (event->type() == QEvent::Close) {
-            Q_EMIT exitRequested();
+            if (!closeAllowed_ && isSignalConnected(QMetaMethod::fromSignal(&AmbrelithApp::exitRequested))) {
+                event->ignore();
+                Q_EMIT exitRequested();
+                return true;
+            }
         } else if (event->type() == QEvent::WindowStateChange && window()->isMinimized()) {
             Q_EMIT paused();
         } else if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange) {
@@ -165,12 +173,31 @@ void StartupRouter::build() {
 
 // ---------------------------------------------------------------- entry
 
+namespace {
+// Shown before any screen exists, in the stored language.
+QString alreadyRunningText(const QString& code) {
+    if (code == QLatin1String("en")) return QStringLiteral("Ambrelith is already running.");
+    if (code == QLatin1String("fr")) return QStringLiteral("Ambrelith est déjà ouvert.");
+    if (code == QLatin1String("hi")) return QStringLiteral("Ambrelith पहले से चल रहा है।");
+    if (code == QLatin1String("zh")) return QStringLiteral("Ambrelith 已在运行。");
+    return QStringLiteral("Ambrelith ya está abierto.");
+}
+}  // namespace
+
 QCoro::Task<void> appMain() {
     amb::Binding& binding = amb::Binding::ensureInitialized();
+    // Plug-in facilities come from the engine, looked up at each use.
+    PlatformPlugins::setLookup([](const char* name) { return amb::Binding::ensureInitialized().facility(name); });
     // Date texts of every language come from the system locale data via QLocale.
     const QString code = co_await LanguageService::getLanguage();
     languageController().setLanguage(code);
     co_await themeController().load();
+    const QString storageRoot = co_await StorageService::getStoragePath();
+    if (!acquireSingleInstance(storageRoot)) {
+        QMessageBox::information(nullptr, QStringLiteral("Ambrelith"), alreadyRunningText(code));
+        QCoreApplication::exit(0);
+        co_return;
+    }
     auto* root = new AmbrelithApp;
     binding.runApp(root);
 }

@@ -42,6 +42,9 @@ public:
 
     Navigator* navigator() const { return navigator_; }
     ui::MessageHost* messenger() const { return messages_; }
+    // While something listens to exitRequested(), the close button only asks;
+    // after this the window closes at once (the exit flow has run).
+    void allowClose() { closeAllowed_ = true; }
 
 Q_SIGNALS:
     // The application was paused (minimised, or lost focus).
@@ -60,6 +63,7 @@ private:
     ui::MessageHost* messages_;
     bool dark_ = false;
     bool filterInstalled_ = false;
+    bool closeAllowed_ = false;
 };
 
 class StartupRouter : public Screen {

@@ -22,9 +22,13 @@ Event Event::fromJson(const Json& map) {
     o.pinned = json::boolean(map, "pinned");
     o.conversations = json::list(map, "conversations");
     o.reminders = remindersFromJson(map);
-    const auto createdAt = json::optText(map, "createdAt");
-    const QString eventDate = json::optText(map, "eventDate").value_or(createdAt.value_or(QString()));
-    const QString registeredAt = json::optText(map, "registeredAt").value_or(createdAt.value_or(QString()));
+    // Older events carry only "createdAt"; it is read only where a newer key is missing.
+    const auto orCreatedAt = [&](const char* key) {
+        if (auto v = json::optText(map, key)) return *v;
+        return json::optText(map, "createdAt").value_or(QString());
+    };
+    const QString eventDate = orCreatedAt("eventDate");
+    const QString registeredAt = orCreatedAt("registeredAt");
     return Event(json::text(map, "id"), json::text(map, "title"), json::text(map, "description"), eventDate,
                  registeredAt, json::text(map, "updatedAt"), std::move(o));
 }

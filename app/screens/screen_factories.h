@@ -17,7 +17,7 @@ Screen* makeOnboardingScreen();
 Screen* makeWelcomeScreen();
 Screen* makeProjectsScreen();
 Screen* makeNewProjectScreen();
-Screen* makeEditProjectScreen(const QString& projectId);
+Screen* makeEditProjectScreen(const QString& projectId, const QString& name, const QString& description);
 Screen* makeTutorialScreen();
 Screen* makeTimelineScreen(const QString& projectId);
 Screen* makeEventDetailScreen(const QString& projectId, const Event& event, int initialTab);
@@ -30,6 +30,9 @@ Screen* makeDocumentsScreen(const QString& projectId, const Event& event);
 Screen* makeRemindersScreen();
 Screen* makeBackupScreen();
 Screen* makeImportScreen();
+Screen* makeGlobalSearchScreen();
+Screen* makeProjectStatsScreen(const QString& projectId, const QString& projectName);
+Screen* makeShareTargetScreen(const QString& filePath);
 Screen* makeConversationsScreen(const QString& projectId, const Event& event);
 // The edit-event form closes with the edited event; its opener reads the
 // popped value back with readEditedEvent (std::nullopt: cancelled).

@@ -10,6 +10,7 @@
 
 #include <coroutine>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -31,13 +32,17 @@ struct Outcome<void> {
 // What `co_await async::run(...)` waits on: a plain awaitable, not a
 // coroutine, so no by-value argument crosses a coroutine call inside the
 // caller's co_await (GCC 12 destroys such temporaries twice).
+//
+// The result travels beside the future, not in it: reading a QFuture's result
+// copies it, which for a large project is a deep copy.
 template <typename R>
 class Pending {
 public:
-    explicit Pending(QFuture<detail::Outcome<R>> future) : future_(std::move(future)) {}
+    Pending(QFuture<void> future, std::shared_ptr<detail::Outcome<R>> outcome)
+        : future_(std::move(future)), outcome_(std::move(outcome)) {}
     bool await_ready() const { return future_.isFinished(); }
     void await_suspend(std::coroutine_handle<> h) {
-        auto* watcher = new QFutureWatcher<detail::Outcome<R>>;
+        auto* watcher = new QFutureWatcher<void>;
         QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, h] {
             watcher->deleteLater();
             h.resume();
@@ -45,13 +50,13 @@ public:
         watcher->setFuture(future_);
     }
     R await_resume() {
-        detail::Outcome<R> o = future_.result();
-        if (o.error) std::rethrow_exception(o.error);
-        if constexpr (!std::is_void_v<R>) return std::move(*o.value);
+        if (outcome_->error) std::rethrow_exception(outcome_->error);
+        if constexpr (!std::is_void_v<R>) return std::move(*outcome_->value);
     }
 
 private:
-    QFuture<detail::Outcome<R>> future_;
+    QFuture<void> future_;
+    std::shared_ptr<detail::Outcome<R>> outcome_;
 };
 
 // Runs f on pool (the global pool when null) and resumes with its result; an
@@ -59,19 +64,18 @@ private:
 template <typename F>
 auto run(QThreadPool* pool, F f) -> Pending<std::invoke_result_t<F>> {
     using R = std::invoke_result_t<F>;
-    auto body = [f = std::move(f)]() mutable -> detail::Outcome<R> {
-        detail::Outcome<R> o;
+    auto outcome = std::make_shared<detail::Outcome<R>>();
+    auto body = [f = std::move(f), outcome]() mutable {
         try {
             if constexpr (std::is_void_v<R>)
                 f();
             else
-                o.value.emplace(f());
+                outcome->value.emplace(f());
         } catch (...) {
-            o.error = std::current_exception();
+            outcome->error = std::current_exception();
         }
-        return o;
     };
-    return Pending<R>(QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), std::move(body)));
+    return Pending<R>(QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), std::move(body)), outcome);
 }
 
 template <typename F>

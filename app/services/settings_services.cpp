@@ -27,7 +27,7 @@ std::optional<Json> readObject(const QString& path) {
 void writePlain(const QString& path, const Json& value) {
     QFile f(path);
     const QByteArray bytes = json::encode(value);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
         throw std::runtime_error(("cannot write " + path + ": " + f.errorString()).toStdString());
 }
 

@@ -1,12 +1,14 @@
 #include "services/storage_service.h"
 
 #include "models/timestamps.h"
+#include "services/durable_files.h"
 #include "services/version_info.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -15,6 +17,7 @@
 #include <stdexcept>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -26,6 +29,10 @@ namespace {
 QMutex g_rootMutex;
 QString g_root;
 bool g_migrationTried = false;
+// Atomic writes share one temporary name per target; two writers of the same
+// target (the queue and an unqueued reader creating the index, say) must not
+// interleave on it.
+QRecursiveMutex g_writeMutex;
 
 QString sanitizeFolderName(QString name) {
     static const QString bad = QStringLiteral("<>:\"/\\|?*");
@@ -58,38 +65,7 @@ QByteArray readAll(const QString& path, bool* ok) {
     return f.readAll();
 }
 
-// Writes bytes to path and forces them to the disk before answering.
-void writeDurably(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        fail(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
-#ifdef _WIN32
-    FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(f.handle())));
-#else
-    if (::fsync(f.handle()) != 0) fail(QStringLiteral("cannot flush %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-#endif
-    f.close();
-}
 
-// Replaces target by source in one step; false when the platform refused.
-bool replaceFile(const QString& source, const QString& target) {
-#ifdef _WIN32
-    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(source).utf16()),
-                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) return false;
-    // Make the rename itself durable.
-    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-#endif
-}
 
 void copyTree(const QString& from, const QString& to) {
     QDir src(from);
@@ -119,6 +95,10 @@ void migrateOnce(const QString& root) {
 
 QString indexFile() {
     const QString path = StorageService::Blocking::storagePath() + QStringLiteral("/projects_index.json");
+    if (QFileInfo::exists(path)) return path;
+    // Checked again under the write lock: a reader must not put "[]" over an
+    // index that a queued change has just written.
+    QMutexLocker lock(&g_writeMutex);
     if (!QFileInfo::exists(path)) StorageService::Blocking::writeAtomic(path, QByteArrayLiteral("[]"));
     return path;
 }
@@ -172,9 +152,13 @@ QString StorageService::Blocking::mediaPath(const QString& kind) {
 }
 
 void StorageService::Blocking::writeAtomic(const QString& file, const QByteArray& bytes) {
+    QMutexLocker lock(&g_writeMutex);
     const QString tmp = file + QStringLiteral(".tmp");
-    writeDurably(tmp, bytes);
-    if (replaceFile(tmp, file)) return;
+    durable::write(tmp, bytes);
+    if (durable::replace(tmp, file)) {
+        durable::syncFolderOf(file);
+        return;
+    }
     // Last resort when the platform refuses to replace: move the old file
     // aside first, so it is never lost if the second rename fails too.
     const QString aside = file + QStringLiteral(".old");
@@ -199,6 +183,16 @@ std::vector<Json> StorageService::Blocking::loadProjectsIndex() {
     } catch (...) {
         return {};
     }
+}
+
+std::vector<Json> StorageService::Blocking::indexForChange() {
+    bool ok = false;
+    const QString path = indexFile();
+    const QByteArray bytes = readAll(path, &ok);
+    if (!ok) fail(QStringLiteral("cannot read %1").arg(path));
+    auto j = json::decode(bytes);
+    if (!j || !j->is_array()) return {};
+    return std::vector<Json>(j->begin(), j->end());
 }
 
 QString StorageService::Blocking::projectFile(const QString& id) {
@@ -294,7 +288,7 @@ QCoro::Task<QString> StorageService::saveProject(QString name, QString descripti
         p["updatedAt"] = now;
         p["events"] = Json::array();
         Blocking::saveProject(p);
-        auto index = Blocking::loadProjectsIndex();
+        auto index = Blocking::indexForChange();
         index.push_back(indexEntry(p, QString::fromStdString(now)));
         Blocking::saveIndex(index);
         return id;
@@ -311,7 +305,7 @@ QCoro::Task<void> StorageService::updateProject(QString id, QString name, QStrin
         (*p)["description"] = description.toStdString();
         (*p)["updatedAt"] = now;
         Blocking::saveProject(*p);
-        auto index = Blocking::loadProjectsIndex();
+        auto index = Blocking::indexForChange();
         for (Json& e : index)
             if (idIs(e, id.toStdString())) {
                 e["name"] = name.toStdString();
@@ -326,20 +320,21 @@ QCoro::Task<void> StorageService::updateProject(QString id, QString name, QStrin
 
 QCoro::Task<void> StorageService::deleteProject(QString id) {
     auto job = [id] {
-        // An id of another form names no file of ours.
-        const bool named = ids::isProjectId(id);
+        // An id of another form names no file of ours: nothing is touched.
+        if (!ids::isProjectId(id)) return;
         const auto p = Blocking::loadProject(id);
-        // The file and the index go first: a failure here leaves the project
-        // with its media. Media and notifications are cleaned afterwards.
-        if (named) {
-            const QString file = Blocking::projectFile(id);
-            if (QFileInfo::exists(file) && !QFile::remove(file)) fail(QStringLiteral("cannot delete %1").arg(file));
-        }
-        auto index = Blocking::loadProjectsIndex();
+        // The index and the file go first, the index before the file: a failed
+        // index write then changes nothing, and no failure can leave media
+        // without a project file that still names them, nor a project without
+        // its media. Media and notifications are cleaned afterwards.
+        auto index = Blocking::indexForChange();
         std::erase_if(index, [&](const Json& e) { return idIs(e, id.toStdString()); });
         Blocking::saveIndex(index);
+        const QString file = Blocking::projectFile(id);
+        if (QFileInfo::exists(file) && !QFile::remove(file)) fail(QStringLiteral("cannot delete %1").arg(file));
         if (p) {
-            const Json events = p->contains("events") && (*p)["events"].is_array() ? (*p)["events"] : Json::array();
+            const auto it = p->find("events");
+            const Json events = it != p->end() && it->is_array() ? *it : Json::array();
             try {
                 Blocking::deleteUnsharedMedia(events, id);
             } catch (...) {
@@ -364,7 +359,7 @@ QCoro::Task<void> StorageService::setArchived(QString id, bool archived) {
         }
         (*p)["updatedAt"] = now;
         Blocking::saveProject(*p);
-        auto index = Blocking::loadProjectsIndex();
+        auto index = Blocking::indexForChange();
         for (Json& e : index)
             if (idIs(e, id.toStdString())) {
                 e["updatedAt"] = now;

@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -35,6 +36,8 @@ public:
     static QCoro::Task<std::vector<Project>> loadProjects();
     static QCoro::Task<QString> saveProject(QString name, QString description);
     static QCoro::Task<void> updateProject(QString id, QString name, QString description);
+    // Project file and index first, then media and notifications (best effort).
+    // An id that is not of the UUID form names no project: nothing is touched.
     static QCoro::Task<void> deleteProject(QString id);
     static QCoro::Task<void> setArchived(QString id, bool archived);
     static bool isArchived(const Project& project);
@@ -51,6 +54,9 @@ public:
     static QCoro::Task<void> saveImportedProject(Project project);
     static QCoro::Task<QString> copyFileToVault(QString sourcePath, QString kind);
     static QCoro::Task<QString> getMediaPath(QString kind);
+    // One row per reminder whose "at" parses, in project/event order:
+    // "projectId", "projectName", "event", "reminderId", "at" (the parsed time
+    // in the stored form, see timestamps::format), "note", "notificationId".
     static QCoro::Task<std::vector<Json>> loadAllReminders();
 
     // The four media kinds, in walking order.
@@ -65,12 +71,18 @@ public:
         static QString mediaPath(const QString& kind);
         static void writeAtomic(const QString& file, const QByteArray& bytes);
         static std::vector<Json> loadProjectsIndex();
+        // The index a change starts from. Malformed content reads as empty, as
+        // for loadProjectsIndex, but an index that cannot be read fails the
+        // change: saving over it would drop every project from the list.
+        static std::vector<Json> indexForChange();
         static std::optional<Project> loadProject(const QString& id);
         static std::vector<Project> loadProjects();
         static void saveIndex(const std::vector<Json>& index);
         static void saveProject(const Project& project);
         static QString projectFile(const QString& id);
         static std::set<QString> mediaPaths(const Json& events);
+        // Deletes every media file of the events that lies in the media
+        // folders, shared or not; deleteUnsharedMedia is the careful form.
         static void deleteMediaFiles(const Json& events);
         // Deletes the media of events that no other stored project (and no
         // key in keep) still refers to.
@@ -79,6 +91,12 @@ public:
         static void deleteFile(const QString& path);
         static void cancelEventReminder(const Json& event);
         static QString copyFileToVault(const QString& sourcePath, const QString& kind);
+        // Brings a media file back under its own plain name into the media
+        // folder of kind: fill(temporary path) writes the content (false:
+        // nothing to bring, nullopt). A taken name is never written over: the
+        // file then gets a new unique name. Answers the file's path.
+        static std::optional<QString> placeMediaFile(const QString& kind, const QString& name,
+                                                     const std::function<bool(const QString&)>& fill);
     };
 
     // Forgets the cached storage folder (tests point HOME elsewhere).

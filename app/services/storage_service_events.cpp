@@ -18,9 +18,11 @@ using Blocking = StorageService::Blocking;
 
 std::string stdText(const QString& s) { return s.toStdString(); }
 
-Json eventsOf(const Project& p) {
+// The project's events without a copy: an empty list when missing or null.
+const Json& eventsOf(const Project& p) {
+    static const Json empty = Json::array();
     auto it = p.find("events");
-    if (it == p.end() || it->is_null()) return Json::array();
+    if (it == p.end() || it->is_null()) return empty;
     if (!it->is_array()) throw TypeError("\"events\" is not a list");
     return *it;
 }
@@ -36,7 +38,9 @@ template <typename F>
 bool editEvents(const QString& projectId, F change) {
     auto p = Blocking::loadProject(projectId);
     if (!p) return false;
-    Json events = eventsOf(*p);
+    eventsOf(*p);  // a wrong kind fails here, before anything changes
+    Json events = p->contains("events") ? std::move((*p)["events"]) : Json::array();
+    if (events.is_null()) events = Json::array();
     const bool result = change(events);
     (*p)["events"] = std::move(events);
     (*p)["updatedAt"] = stdText(timestamps::nowText());
@@ -46,27 +50,43 @@ bool editEvents(const QString& projectId, F change) {
 
 // Media paths that are ours: inside one of the storage folder's media folders.
 bool insideMediaFolders(const QString& path) {
+    // A relative path was not made here; resolved against the working folder
+    // it could name anything.
+    if (!QDir::isAbsolutePath(path)) return false;
     const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    for (const QString& kind : StorageService::mediaKinds()) {
-        const QString folder = QDir::cleanPath(Blocking::storagePath() + QStringLiteral("/media/") + kind);
+    const QString root = Blocking::storagePath();
 #ifdef _WIN32
-        const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
 #else
-        const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
 #endif
+    for (const QString& kind : StorageService::mediaKinds()) {
+        const QString folder = QDir::cleanPath(root + QStringLiteral("/media/") + kind);
         if (file.startsWith(folder + QLatin1Char('/'), cs)) return true;
     }
     return false;
 }
 
+// Lenient form for clean-up after a change is committed: never raises.
+const Json& eventsOrEmpty(const Project& p) {
+    static const Json empty = Json::array();
+    auto it = p.find("events");
+    return it != p.end() && it->is_array() ? *it : empty;
+}
+
 // Path keys of every media file still referenced by a stored project other
-// than the one named; a shared copy must outlive the project that goes.
+// than the one named; a shared copy must outlive the project that goes. Every
+// project file counts, listed in the index or not.
 std::set<QString> keysReferencedElsewhere(const QString& exceptProjectId) {
     std::set<QString> keys;
-    for (const Project& p : Blocking::loadProjects()) {
-        if (json::textOr(p, "id") == exceptProjectId) continue;
+    const QDir folder(Blocking::projectsPath());
+    for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        const QString id = name.chopped(5);
+        if (id == exceptProjectId) continue;
+        const auto p = Blocking::loadProject(id);
+        if (!p) continue;
         try {
-            for (const QString& path : Blocking::mediaPaths(eventsOf(p))) keys.insert(StorageService::_samePathKey(path));
+            for (const QString& path : Blocking::mediaPaths(eventsOf(*p))) keys.insert(StorageService::_samePathKey(path));
         } catch (...) {
         }
     }
@@ -102,9 +122,13 @@ std::set<QString> StorageService::Blocking::mediaPaths(const Json& events) {
 
 void StorageService::Blocking::deleteUnsharedMedia(const Json& events, const QString& exceptProjectId,
                                                    const std::set<QString>& keep) {
-    std::set<QString> shared = keysReferencedElsewhere(exceptProjectId);
-    shared.insert(keep.begin(), keep.end());
+    std::vector<QString> candidates;
     for (const QString& path : mediaPaths(events))
+        if (!keep.count(_samePathKey(path)) && insideMediaFolders(path)) candidates.push_back(path);
+    // Reading every project is the costly part: only when something may go.
+    if (candidates.empty()) return;
+    const std::set<QString> shared = keysReferencedElsewhere(exceptProjectId);
+    for (const QString& path : candidates)
         if (!shared.count(_samePathKey(path))) deleteFile(path);
 }
 
@@ -141,13 +165,36 @@ QString StorageService::Blocking::copyFileToVault(const QString& sourcePath, con
     const QString folder = mediaPath(kind);
     QString base = sourcePath.section(QLatin1Char('/'), -1);
     base = base.section(QLatin1Char('\\'), -1);
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot copy %1: %2").arg(sourcePath, source.errorString()));
     const QString stamp = ids::millis();
+    // Never replace an existing copy: the name is claimed with an exclusive
+    // create, and a copy in the same millisecond gets a counter. This holds
+    // for copies running at the same time too.
     QString target = folder + QLatin1Char('/') + stamp + QLatin1Char('_') + base;
-    // Never replace an existing copy: a second copy in the same millisecond
-    // gets a counter.
-    for (int n = 2; QFileInfo::exists(target); ++n)
+    QFile out;
+    for (int n = 2;; ++n) {
+        out.setFileName(target);
+        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
+        if (!QFileInfo::exists(target) || n > 10000)
+            fail(QStringLiteral("cannot copy %1 to %2: %3").arg(sourcePath, target, out.errorString()));
         target = folder + QLatin1Char('/') + stamp + QLatin1Char('_') + QString::number(n) + QLatin1Char('_') + base;
-    if (!QFile::copy(sourcePath, target)) fail(QStringLiteral("cannot copy %1").arg(sourcePath));
+    }
+    QString why;
+    while (why.isEmpty() && !source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError) why = source.errorString();
+        else if (out.write(chunk) != chunk.size()) why = out.errorString();
+    }
+    if (why.isEmpty() && !out.flush()) why = out.errorString();
+    out.close();
+    if (why.isEmpty() && out.error() != QFileDevice::NoError) why = out.errorString();
+    if (!why.isEmpty()) {
+        out.remove();  // no half copy left behind
+        fail(QStringLiteral("cannot copy %1 to %2: %3").arg(sourcePath, target, why));
+    }
+    out.setPermissions(source.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     return target;
 }
 
@@ -155,7 +202,7 @@ QString StorageService::Blocking::copyFileToVault(const QString& sourcePath, con
 
 QCoro::Task<void> StorageService::saveEventToProject(QString projectId, Event event) {
     Json object = event.toJson();
-    auto job = [projectId, object] {
+    auto job = [projectId, object = std::move(object)] {
         editEvents(projectId, [&](Json& events) {
             events.push_back(object);
             return true;
@@ -167,7 +214,7 @@ QCoro::Task<void> StorageService::saveEventToProject(QString projectId, Event ev
 QCoro::Task<void> StorageService::updateEventInProject(QString projectId, Event event) {
     Json object = event.toJson();
     const std::string id = stdText(event.id);
-    auto job = [projectId, object, id] {
+    auto job = [projectId, object = std::move(object), id] {
         editEvents(projectId, [&](Json& events) {
             for (Json& stored : events) {
                 if (!idIs(stored, id)) continue;
@@ -261,6 +308,7 @@ Json entryFor(const Project& p, const std::string& updatedAt) {
 }
 
 QString requireId(const Project& project) {
+    if (!project.is_object()) throw TypeError("a project is not an object");
     auto it = project.find("id");
     if (it == project.end() || !it->is_string()) throw TypeError("\"id\" is not a text");
     const QString id = QString::fromStdString(it->get_ref<const std::string&>());
@@ -280,41 +328,51 @@ void putEntry(std::vector<Json>& index, Json entry) {
 }  // namespace
 
 QCoro::Task<void> StorageService::replaceProject(Project project, std::optional<QString> replacingId) {
-    auto job = [project, replacingId] {
+    auto job = [project = std::move(project), replacingId] {
         const QString id = requireId(project);
         const QString target = replacingId.value_or(id);
         const auto old = Blocking::loadProject(target);
         Blocking::saveProject(project);
-        auto index = Blocking::loadProjectsIndex();
+        auto index = Blocking::indexForChange();
         if (target != id) {
             std::erase_if(index, [&](const Json& e) { return idIs(e, stdText(target)); });
             if (ids::isProjectId(target)) QFile::remove(Blocking::projectFile(target));
         }
         putEntry(index, entryFor(project, stdText(timestamps::nowText())));
         Blocking::saveIndex(index);
-        if (old) {
-            std::set<QString> keep;
-            for (const QString& path : Blocking::mediaPaths(eventsOf(project))) keep.insert(_samePathKey(path));
-            const Json oldEvents = eventsOf(*old);
-            for (const Json& e : oldEvents) {
-                try {
-                    deleteUnshared(Json::array({e}), id, keep);
-                } catch (...) {
-                }
-                Blocking::cancelEventReminder(e);
+        if (!old) return;
+        // Committed; what follows is clean-up and never fails the replace.
+        std::set<QString> keep;
+        for (const QString& path : Blocking::mediaPaths(eventsOrEmpty(project))) keep.insert(_samePathKey(path));
+        const Json& oldEvents = eventsOrEmpty(*old);
+        std::set<QString> candidates;
+        for (const QString& path : Blocking::mediaPaths(oldEvents))
+            if (!keep.count(_samePathKey(path)) && insideMediaFolders(path)) candidates.insert(path);
+        std::set<QString> shared;
+        if (!candidates.empty()) {
+            try {
+                shared = keysReferencedElsewhere(id);
+            } catch (...) {
+                return;  // cannot tell what is shared: delete nothing
             }
+        }
+        for (const Json& e : oldEvents) {
+            for (const QString& path : Blocking::mediaPaths(Json::array({e})))
+                if (candidates.count(path) && !shared.count(_samePathKey(path))) Blocking::deleteFile(path);
+            Blocking::cancelEventReminder(e);
         }
     };
     co_await _synchronized(std::move(job));
 }
 
 QCoro::Task<void> StorageService::saveRestoredProject(Project project) {
-    auto job = [project]() mutable {
+    auto job = [project = std::move(project)]() mutable {
+        if (!project.is_object()) throw TypeError("a project is not an object");
         auto it = project.find("id");
         if (it == project.end() || !it->is_string() || !ids::isProjectId(QString::fromStdString(it->get<std::string>())))
             project["id"] = stdText(ids::newProjectId());
         Blocking::saveProject(project);
-        auto index = Blocking::loadProjectsIndex();
+        auto index = Blocking::indexForChange();
         const std::string now = stdText(timestamps::nowText());
         const std::string updated =
             project.contains("updatedAt") && project["updatedAt"].is_string() ? project["updatedAt"].get<std::string>() : now;
@@ -325,10 +383,10 @@ QCoro::Task<void> StorageService::saveRestoredProject(Project project) {
 }
 
 QCoro::Task<void> StorageService::saveImportedProject(Project project) {
-    auto job = [project] {
+    auto job = [project = std::move(project)] {
         requireId(project);
         Blocking::saveProject(project);
-        auto index = Blocking::loadProjectsIndex();
+        auto index = Blocking::indexForChange();
         index.push_back(entryFor(project, stdText(timestamps::nowText())));
         Blocking::saveIndex(index);
     };
@@ -348,7 +406,7 @@ QCoro::Task<QString> StorageService::getMediaPath(QString kind) {
 }
 
 QCoro::Task<std::vector<Json>> StorageService::loadAllReminders() {
-    co_return co_await async::run([] {
+    auto job = [] {
         std::vector<Json> rows;
         for (const Project& p : Blocking::loadProjects()) {
             // A value of the wrong kind skips that project or event only.
@@ -368,15 +426,16 @@ QCoro::Task<std::vector<Json>> StorageService::loadAllReminders() {
                     continue;
                 }
                 for (const Json& r : records) {
-                    const QString at = json::textOr(r, "at");
-                    if (!timestamps::parse(at)) continue;
+                    const auto at = timestamps::parse(json::textOr(r, "at"));
+                    if (!at) continue;
                     Json row = Json::object();
                     row["projectId"] = p.value("id", Json(""));
                     row["projectName"] = p.contains("name") && p["name"].is_string() ? p["name"] : Json("");
                     row["event"] = e;
                     row["reminderId"] = r.contains("id") ? r["id"] : Json(nullptr);
-                    // Kept as the stored text; parse it with timestamps::parse.
-                    row["at"] = stdText(at);
+                    // The parsed time in the stored form: compared as text it
+                    // orders as time, and timestamps::parse gives it back exactly.
+                    row["at"] = stdText(timestamps::format(*at));
                     row["note"] = r.contains("note") && r["note"].is_string() ? r["note"] : Json("");
                     row["notificationId"] = r.contains("notificationId") ? r["notificationId"] : Json(nullptr);
                     rows.push_back(std::move(row));
@@ -384,5 +443,6 @@ QCoro::Task<std::vector<Json>> StorageService::loadAllReminders() {
             }
         }
         return rows;
-    });
+    };
+    co_return co_await async::run(std::move(job));
 }

@@ -23,7 +23,9 @@ Dialog::Dialog(QWidget* parent, const QString& title) : QDialog(parent ? parent-
     setMinimumWidth(360);
     setMaximumWidth(560);
     const Colors& c = Theme::instance().colors();
-    setStyleSheet(QStringLiteral("QDialog#appDialog { background: %1; }"
+    // A dialog is a window of its own: the root's style sheet does not reach
+    // it when the root is not its parent window, so it carries the theme's.
+    setStyleSheet(Theme::instance().styleSheet() + QStringLiteral("QDialog#appDialog { background: %1; }"
                                  "QLabel#dialogTitle { font-size: 20px; font-weight: 600; color: %2; }"
                                  "QLabel { color: %2; }")
                       .arg(rgb(c.surface), rgb(c.text)));

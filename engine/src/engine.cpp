@@ -121,6 +121,11 @@ void EngineView::forceRedraw() {
         return;
     }
     redrawPending_ = false;
+#if defined(_WIN32)
+    // By now the host has made this window a child of its own hidden one:
+    // shown here, it appears with the host's window.
+    if (!isVisible()) show();
+#endif
     if (isVisible())
         repaint();
     else
@@ -225,7 +230,13 @@ void* AmbViewGetNativeWindow(AmbViewRef view) {
     auto* w = reinterpret_cast<EngineView*>(view);
     if (!w) return nullptr;
 #if defined(_WIN32)
-    return reinterpret_cast<void*>(w->winId());
+    // The host re-parents this window into its own and sizes it: a frameless
+    // child window, not a top-level one.
+    if (!w->testAttribute(Qt::WA_WState_Created)) w->setWindowFlags(Qt::FramelessWindowHint);
+    const auto hwnd = reinterpret_cast<HWND>(w->winId());
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    SetWindowLongPtrW(hwnd, GWL_STYLE, (style & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME)) | WS_CHILD | WS_CLIPCHILDREN);
+    return hwnd;
 #else
     return static_cast<QWidget*>(w);
 #endif
@@ -264,9 +275,19 @@ void AmbPluginRegistrarSetFacility(AmbPluginRegistrarRef r, void* facility, AmbV
 }
 
 unsigned int AmbGetDpiForMonitor(intptr_t monitor) {
+#if defined(_WIN32)
+    // An HMONITOR here; its effective DPI (Windows 8.1 and later).
+    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    static const auto getDpi = reinterpret_cast<GetDpiForMonitorFn>(
+        reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"shcore.dll"), "GetDpiForMonitor")));
+    UINT x = 96, y = 96;
+    if (getDpi && monitor && SUCCEEDED(getDpi(reinterpret_cast<HMONITOR>(monitor), 0, &x, &y))) return x;
+    return 96;
+#else
     const auto screens = QGuiApplication::screens();
     if (monitor < 0 || monitor >= screens.size()) return 96;
     return static_cast<unsigned int>(screens.at(static_cast<int>(monitor))->logicalDotsPerInch() + 0.5);
+#endif
 }
 
 void AmbResyncOutputStreams(void) {

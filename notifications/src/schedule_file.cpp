@@ -7,10 +7,12 @@
 #include <sstream>
 #include <vector>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace amb_notify {
 
@@ -42,15 +44,18 @@ bool parseInt64(const std::string& text, int64_t* out) {
     return true;
 }
 
+#ifndef _WIN32
 std::string homeFolder() {
     const char* home = std::getenv("HOME");
     if (home && *home) return home;
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return {};
 }
+#endif
 
 }  // namespace
 
+#ifndef _WIN32  // schedule_file_win.cpp has these for Windows
 std::string stateFolder(const std::string& appId) {
     const char* xdg = std::getenv("XDG_STATE_HOME");
     // The XDG rules ignore a relative path.
@@ -70,6 +75,7 @@ bool makeFolders(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+#endif
 
 std::string escapeField(const std::string& text) {
     std::string out;
@@ -108,7 +114,7 @@ bool unescapeField(const std::string& field, std::string* out) {
 
 LoadResult loadSchedule(const std::string& path) {
     LoadResult result;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fileSystemPath(path), std::ios::binary);
     if (!in) return result;
     std::string line;
     if (!std::getline(in, line)) return result;
@@ -132,17 +138,22 @@ LoadResult loadSchedule(const std::string& path) {
 }
 
 void keepCopy(const std::string& path, const std::string& copy) {
-    std::ifstream in(path, std::ios::binary);
-    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    std::ifstream in(fileSystemPath(path), std::ios::binary);
+    std::ofstream out(fileSystemPath(copy), std::ios::binary | std::ios::trunc);
     if (in && out) out << in.rdbuf();
 }
 
-bool saveSchedule(const std::string& path, const Schedule& schedule) {
+std::string scheduleText(const Schedule& schedule) {
     std::ostringstream text;
     text << kHeader << '\n';
     for (const auto& [id, p] : schedule)
         text << id << '\t' << p.at << '\t' << escapeField(p.title) << '\t' << escapeField(p.body) << '\n';
-    const std::string bytes = text.str();
+    return text.str();
+}
+
+#ifndef _WIN32
+bool saveSchedule(const std::string& path, const Schedule& schedule) {
+    const std::string bytes = scheduleText(schedule);
 
     const std::string tmp = path + ".tmp";
     const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -169,5 +180,7 @@ bool saveSchedule(const std::string& path, const Schedule& schedule) {
     }
     return true;
 }
+
+#endif
 
 }  // namespace amb_notify

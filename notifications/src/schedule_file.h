@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -39,6 +40,15 @@ void keepCopy(const std::string& path, const std::string& copy);
 
 // Writes a temporary file beside path, then renames it over path.
 bool saveSchedule(const std::string& path, const Schedule& schedule);
+
+// The file's whole text for a schedule.
+std::string scheduleText(const Schedule& schedule);
+
+// A UTF-8 path for the file streams (on Windows their narrow form would be
+// read in the ANSI code page).
+inline std::filesystem::path fileSystemPath(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 std::string escapeField(const std::string& text);
 bool unescapeField(const std::string& field, std::string* out);

@@ -1,6 +1,6 @@
-// Fails when a lambda expression stands inside a co_await expression: GCC 12
-// destroys the captures of such a closure twice (heap corruption). Name the
-// lambda first: `auto job = [..] {..}; co_await async::run(std::move(job));`
+// Fails when a capturing lambda or a braced aggregate stands inside a co_await
+// expression: GCC 12 destroys such temporaries twice (heap corruption). Name
+// it first: `auto job = [..] {..}; co_await async::run(std::move(job));`
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -63,6 +63,21 @@ static bool lambdaAt(const std::string& s, size_t i) {
     return k < s.size() && (s[k] == '(' || s[k] == '{' || s.compare(k, 7, "mutable") == 0);
 }
 
+// An aggregate built with braces inside co_await is destroyed twice as well:
+// '{' right after a type name, '(' or ','.
+static bool bracedInit(const std::string& s, size_t i) {
+    size_t p = i;
+    while (p > 0 && std::isspace(static_cast<unsigned char>(s[p - 1]))) --p;
+    if (p == 0) return false;
+    const char c = s[p - 1];
+    if (c == '(' || c == ',' || c == '>') return true;
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    size_t w = p;
+    while (w > 0 && (std::isalnum(static_cast<unsigned char>(s[w - 1])) || s[w - 1] == '_')) --w;
+    const std::string word = s.substr(w, p - w);
+    return word != "mutable" && word != "noexcept" && word != "const" && word != "else" && word != "try" && word != "do";
+}
+
 int main(int argc, char** argv) {
     int bad = 0;
     for (int a = 1; a < argc; ++a) {
@@ -80,10 +95,28 @@ int main(int argc, char** argv) {
                     if (c == '(' || c == '{') ++depth;
                     if (c == ')' || c == '}') { if (--depth < 0) break; }
                     if (c == ';' && depth == 0) break;
-                    if (c == '[' && lambdaAt(s, i)) {
+                    if (c == '[') {
+                        // A lambda without captures is harmless: skip it whole.
+                        size_t close = i + 1;
+                        while (close < s.size() && std::isspace(static_cast<unsigned char>(s[close]))) ++close;
+                        if (close < s.size() && s[close] == ']') {
+                            size_t b = s.find('{', close);
+                            if (b == std::string::npos) break;
+                            int d = 0;
+                            for (i = b; i < s.size(); ++i) {
+                                if (s[i] == '{') ++d;
+                                if (s[i] == '}' && --d == 0) break;
+                            }
+                            continue;
+                        }
+                    }
+                    const char* what = nullptr;
+                    if (c == '[' && lambdaAt(s, i)) what = "lambda";
+                    if (c == '{' && bracedInit(s, i)) what = "braced initialiser";
+                    if (what) {
                         const long line = std::count(s.begin(), s.begin() + static_cast<long>(pos), '\n') + 1;
-                        std::cerr << entry.path().string() << ":" << line
-                                  << ": lambda inside a co_await expression; name it first\n";
+                        std::cerr << entry.path().string() << ":" << line << ": " << what
+                                  << " inside a co_await expression; name it first\n";
                         ++bad;
                         break;
                     }
@@ -91,6 +124,6 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::cout << (bad ? "lambda-in-co_await: " + std::to_string(bad) + " found\n" : "no lambda inside co_await\n");
+    std::cout << (bad ? "temporaries-in-co_await: " + std::to_string(bad) + " found\n" : "no lambda or braced temporary inside co_await\n");
     return bad ? 1 : 0;
 }

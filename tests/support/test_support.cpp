@@ -61,6 +61,9 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
     while (!pred()) {
         if (deadline.hasExpired()) return pred();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // processEvents leaves deleteLater() work undone; screens that left
+        // the navigator go here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(2);
     }
     return true;

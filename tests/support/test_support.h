@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QString>
 
+#include <exception>
 #include <functional>
+#include <optional>
 
 namespace testsupport {
 
@@ -26,6 +29,36 @@ private:
 
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+
+namespace detail {
+template <typename T>
+QCoro::Task<std::optional<T>> catching(QCoro::Task<T> task, std::exception_ptr* error) {
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    co_return std::nullopt;
+}
+inline QCoro::Task<bool> catching(QCoro::Task<void> task, std::exception_ptr* error) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    co_return true;
+}
+}  // namespace detail
+
+// QCoro::waitFor, but an exception of the task reaches the test (QCoro's own
+// waitFor never returns when the task throws).
+template <typename T>
+T await(QCoro::Task<T>&& task) {
+    std::exception_ptr error;
+    auto result = QCoro::waitFor(detail::catching(std::move(task), &error));
+    if (error) std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>) return std::move(*result);
+}
 
 // Spins the event loop until pred holds or timeoutMs passes; answers pred().
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);

@@ -1,0 +1,465 @@
+// The folder lock, the restore and the copy operations of the backup folder.
+#include "services/backup_service.h"
+
+#include "models/timestamps.h"
+#include "services/async.h"
+#include "services/omni_reader.h"
+#include "services/storage_service.h"
+#include "services/translations.h"
+
+#include <QCoro/QCoroFuture>
+#include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// ---------------------------------------------------------------- lock
+
+// The end of the queue of holders; each holder's future finishes when it
+// lets go. Only the UI thread touches it.
+QFuture<void> g_lockTail = QtFuture::makeReadyFuture();
+
+const QString kOmni = QStringLiteral(".omni");
+
+QString stamp(const Json& p) { return json::textOr(p, "updatedAt"); }
+
+bool isArchiveName(const QString& name) { return name.endsWith(kOmni); }
+
+// Another id of the set that names the same project file where case is ignored.
+bool clashesIgnoringCase(const QString& id, const std::vector<QString>& ids) {
+    return std::any_of(ids.begin(), ids.end(),
+                       [&](const QString& other) { return other != id && other.compare(id, Qt::CaseInsensitive) == 0; });
+}
+
+// Every project of the root's archives, in listing and entry order. A copy
+// that fails part-way keeps what it gave before.
+std::vector<Json> readFolderProjects(BackupStore& store, bool& anyCopy) {
+    std::vector<Json> out;
+    anyCopy = false;
+    for (const StoreEntry& e : store.listNow(QString())) {
+        if (e.isDir || !isArchiveName(e.name)) continue;
+        anyCopy = true;
+        try {
+            store.withFileNow(e.name, [&out](const QString& file) {
+                omni::forEachProjectEntry(file, [&out](const QByteArray& bytes) {
+                    auto p = json::decode(bytes);  // rejects malformed UTF-8
+                    if (!p || !p->is_object()) return false;
+                    auto id = p->find("id");
+                    if (id != p->end() && !id->is_null() && !id->is_string()) return false;
+                    out.push_back(std::move(*p));
+                    return true;
+                });
+                return true;
+            });
+        } catch (...) {
+        }
+    }
+    return out;
+}
+
+QString normalName(const Json& p) { return json::textOr(p, "name").trimmed().toLower(); }
+
+}  // namespace
+
+QCoro::Task<BackupService::FolderLock> BackupService::_lockFolder() {
+    auto mine = std::make_shared<QPromise<void>>();
+    mine->start();
+    QFuture<void> before = g_lockTail;
+    g_lockTail = mine->future();
+    if (!before.isFinished()) co_await before;
+    co_return FolderLock(mine.get(), [mine](void*) { mine->finish(); });
+}
+
+// ---------------------------------------------------------------- records
+
+QString RestoreConflict::dateLabel(const QString& text) {
+    const auto t = timestamps::parse(text);
+    if (!t) return QStringLiteral("—");
+    const QDate d = t->local.date();
+    return QStringLiteral("%1/%2/%3").arg(d.day(), 2, 10, QLatin1Char('0')).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.year());
+}
+
+QString BackupCopy::sizeLabelOf(qint64 bytes) {
+    constexpr qint64 kib = 1024, mib = 1048576;
+    if (bytes >= 10 * mib) return QString::number(std::llround(static_cast<double>(bytes) / mib)) + QStringLiteral(" MB");
+    if (bytes < mib) return QString::number((bytes + kib - 1) / kib) + QStringLiteral(" KB");
+    return QString::number(static_cast<double>(bytes) / mib, 'f', 1) + QStringLiteral(" MB");
+}
+
+QString BackupCopy::sizeLabel() const { return sizeLabelOf(size); }
+
+QString BackupCopy::dateLabel() const {
+    const QDate d = modified.date();
+    return QStringLiteral("%1/%2/%3").arg(d.day(), 2, 10, QLatin1Char('0')).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.year());
+}
+
+QString BackupCopy::deleteBoxText() const {
+    return T::get("deleteAlsoBackup").replace(QStringLiteral("{date}"), dateLabel()).replace(QStringLiteral("{size}"), sizeLabel());
+}
+
+// ---------------------------------------------------------------- restore
+
+bool BackupService::_backupIsNewer(const Json& backup, const Json* local) {
+    if (!local) return true;
+    const QString localStamp = stamp(*local);
+    return localStamp.isEmpty() || stamp(backup) > localStamp;
+}
+
+BackupService::MediaSizes BackupService::RestoreBlocking::mediaSizes(BackupStore& store) {
+    MediaSizes sizes;
+    for (const QString& kind : kinds())
+        for (const StoreEntry& e : store.listNow(QStringLiteral("media/") + kind))
+            if (!e.isDir) sizes[kind + QLatin1Char('/') + _nameKey(e.name)] = e.size;
+    return sizes;
+}
+
+QString BackupService::RestoreBlocking::copyMediaFile(const QString& path, BackupStore& store, const QString& kind,
+                                                      const MediaSizes& sizes) {
+    if (path.isEmpty()) return path;
+    try {
+        const QString name = _baseName(path);
+        // The backup run never writes such names, so the folder holds no file of it.
+        if (!_isPlainName(name)) return path;
+        const QString local = StorageService::Blocking::mediaPath(kind) + QLatin1Char('/') + name;
+        const QFileInfo info(local);
+        const qint64 localLength = info.isFile() ? info.size() : -1;
+        auto size = sizes.find(kind + QLatin1Char('/') + _nameKey(name));
+        if (localLength > 0 && (size == sizes.end() || size->second == 0 || size->second == localLength)) return local;
+        // The app's file of that name, if any, stays as it is.
+        const QString storePath = QStringLiteral("media/") + kind + QLatin1Char('/') + name;
+        const auto placed = StorageService::Blocking::placeMediaFile(
+            kind, name, [&](const QString& temporary) { return store.copyToNow(storePath, temporary); });
+        return placed ? *placed : path;
+    } catch (...) {
+        return path;
+    }
+}
+
+Json BackupService::RestoreBlocking::restoreMediaFiles(const Json& project, BackupStore& store, const MediaSizes& sizes) {
+    Json r = project;
+    Json events = Json::array();
+    auto it = project.find("events");
+    if (it != project.end() && !it->is_null()) {
+        if (!it->is_array()) throw TypeError("\"events\" is not a list");
+        for (const Json& event : *it) {
+            if (!event.is_object()) throw TypeError("an event is not a map");
+            Json e = event;
+            for (const QString& kind : kinds()) {
+                const std::string key = kind.toStdString();
+                Json items = Json::array();
+                auto list = event.find(key);
+                if (list != event.end() && !list->is_null()) {
+                    if (!list->is_array()) throw TypeError("a media list is not a list");
+                    for (const Json& item : *list) {
+                        if (!item.is_object()) throw TypeError("a media item is not a map");
+                        Json copy = item;
+                        copy["path"] = copyMediaFile(json::textOr(item, "path"), store, kind, sizes).toStdString();
+                        items.push_back(std::move(copy));
+                    }
+                }
+                e[key] = std::move(items);
+            }
+            events.push_back(std::move(e));
+        }
+    }
+    r["events"] = std::move(events);
+    return r;
+}
+
+QCoro::Task<Json> BackupService::_restoreMediaFiles(Json project, std::shared_ptr<BackupStore> store, MediaSizes sizes) {
+    auto job = [project = std::move(project), store, sizes = std::move(sizes)] {
+        return RestoreBlocking::restoreMediaFiles(project, *store, sizes);
+    };
+    co_return co_await async::run(std::move(job));
+}
+
+QCoro::Task<QString> BackupService::_copyMediaFile(QString path, std::shared_ptr<BackupStore> store, QString kind,
+                                                   MediaSizes sizes) {
+    auto job = [path, store, kind, sizes = std::move(sizes)] { return RestoreBlocking::copyMediaFile(path, *store, kind, sizes); };
+    co_return co_await async::run(std::move(job));
+}
+
+QCoro::Task<BackupResult> BackupService::restoreBackup(SameNameCallback onSameName) {
+    try {
+        const QString folder = co_await _resolveFolder(false);
+        if (folder.isEmpty()) co_return BackupResult{false, T::get("noBackupFolder")};
+        if (SafService::isSafUri(folder)) {
+            if (!co_await SafService::hasAccess(folder)) co_return BackupResult{false, T::get("backupFolderNoAccess")};
+            co_await SafService::resetCache(folder);
+        } else {
+            auto isDir = [folder] { return QFileInfo(folder).isDir(); };
+            if (!co_await async::run(std::move(isDir))) co_return BackupResult{false, T::get("noBackupFolder")};
+        }
+        co_return co_await restoreFrom(BackupStore::forFolder(folder), std::move(onSameName));
+    } catch (const std::exception& e) {
+        co_return BackupResult{false, T::get("importError") + QStringLiteral(": ") + QString::fromUtf8(e.what())};
+    }
+}
+
+QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore> store, SameNameCallback onSameName) {
+    const FolderLock held = co_await _lockFolder();
+    try {
+        auto read = [store] {
+            bool anyCopy = false;
+            std::vector<Json> projects = readFolderProjects(*store, anyCopy);
+            return std::make_pair(anyCopy, std::move(projects));
+        };
+        auto [anyCopy, folderProjects] = co_await async::run(std::move(read));
+        if (!anyCopy) co_return BackupResult{false, T::get("backupNoCopies")};
+
+        const std::vector<Json> app = co_await StorageService::loadProjects();
+        std::vector<QString> appIds;
+        std::map<QString, const Json*> appById;
+        for (const Json& a : app) {
+            const QString id = json::textOr(a, "id");
+            appIds.push_back(id);
+            appById.emplace(id, &a);
+        }
+
+        // The newest copy per id, in order of each id's first appearance. An
+        // id of another form, or one that equals another only ignoring case,
+        // would name a file it does not own: such a project counts as one
+        // without id and gets a new one.
+        std::vector<QString> order;
+        std::map<QString, Json> byId;
+        std::vector<Json> noId;
+        for (Json& p : folderProjects) {
+            const QString id = json::textOr(p, "id");
+            const bool usable =
+                !id.isEmpty() && ids::isProjectId(id) && !clashesIgnoringCase(id, appIds) && !clashesIgnoringCase(id, order);
+            if (!usable) {
+                p.erase("id");
+                noId.push_back(std::move(p));
+                continue;
+            }
+            auto q = byId.find(id);
+            if (q == byId.end()) {
+                order.push_back(id);
+                byId.emplace(id, std::move(p));
+            } else if (stamp(p) > stamp(q->second)) {
+                q->second = std::move(p);
+            }
+        }
+
+        auto list = [store] { return RestoreBlocking::mediaSizes(*store); };
+        const MediaSizes sizes = co_await async::run(std::move(list));
+
+        // Same-name pairs: a folder project the app lacks by id, and the first
+        // app project of its name that the folder lacks and no pair took.
+        std::vector<RestoreConflict> conflicts;
+        std::set<QString> pairedLocal;
+        for (const QString& id : order) {
+            if (appById.count(id)) continue;
+            const Json& p = byId.at(id);
+            const QString name = normalName(p);
+            if (name.isEmpty()) continue;
+            for (const Json& a : app) {
+                const QString aid = json::textOr(a, "id");
+                if (byId.count(aid) || pairedLocal.count(aid) || normalName(a) != name) continue;
+                conflicts.push_back({json::textOr(p, "name"), id, aid, stamp(p), stamp(a)});
+                pairedLocal.insert(aid);
+                break;
+            }
+        }
+        std::set<QString> chosen;
+        if (!conflicts.empty() && onSameName) chosen = co_await onSameName(conflicts);
+        std::map<QString, QString> replacing;
+        for (const RestoreConflict& c : conflicts)
+            if (chosen.count(c.backupId)) replacing[c.backupId] = c.localId;
+
+        std::vector<Json> candidates;
+        for (const QString& id : order) candidates.push_back(std::move(byId.at(id)));
+        for (Json& p : noId) candidates.push_back(std::move(p));
+
+        int restored = 0, upToDate = 0;
+        for (Json& p : candidates) {
+            try {
+                const QString id = json::textOr(p, "id");
+                auto local = appById.find(id);
+                const Json* localProject = id.isEmpty() || local == appById.end() ? nullptr : local->second;
+                if (!_backupIsNewer(p, localProject)) {
+                    ++upToDate;
+                    continue;
+                }
+                Json r = co_await _restoreMediaFiles(std::move(p), store, sizes);
+                auto rep = replacing.find(id);
+                if (rep != replacing.end())
+                    co_await StorageService::replaceProject(std::move(r), rep->second);
+                else if (localProject)
+                    co_await StorageService::replaceProject(std::move(r));
+                else
+                    co_await StorageService::saveRestoredProject(std::move(r));
+                ++restored;
+            } catch (...) {
+            }
+        }
+
+        QString message = QString::number(restored) + QLatin1Char(' ') + T::get("backupRestored");
+        if (upToDate > 0)
+            message += QStringLiteral(" · ") + QString::number(upToDate) + QLatin1Char(' ') + T::get("restoreUpToDate");
+        co_return BackupResult{true, message};
+    } catch (const std::exception& e) {
+        co_return BackupResult{false, T::get("importError") + QStringLiteral(": ") + QString::fromUtf8(e.what())};
+    }
+}
+
+// ---------------------------------------------------------------- copies
+
+std::vector<BackupCopy> BackupService::RestoreBlocking::findCopies(BackupStore& store, const std::vector<Json>& app,
+                                                                  const std::optional<QString>& projectId) {
+    struct Recorded {
+        StoreEntry entry;
+        Json project;
+        std::set<QString> names;
+    };
+    std::vector<Recorded> recorded;
+    for (StoreEntry& e : store.listNow(QString())) {
+        if (e.isDir || !isArchiveName(e.name)) continue;
+        try {
+            auto project = store.withFileNow(e.name, [](const QString& f) { return _readOmniProject(f); });
+            if (!project || !*project) continue;
+            Recorded r{std::move(e), std::move(**project), {}};
+            _collectMediaNames(r.project, r.names);
+            recorded.push_back(std::move(r));
+        } catch (...) {
+        }
+    }
+
+    std::set<QString> appIds;
+    std::set<QString> appUsed;
+    for (const Json& a : app) {
+        const QString id = json::textOr(a, "id");
+        appIds.insert(id);
+        if (!projectId || id != *projectId) _collectMediaNames(a, appUsed);
+    }
+    std::map<QString, qint64> sizes;
+    for (const QString& kind : kinds())
+        for (const StoreEntry& e : store.listNow(QStringLiteral("media/") + kind))
+            if (!e.isDir) sizes[_nameKey(e.name)] = e.size;
+    // How many recorded copies use each name.
+    std::map<QString, int> copiesUsing;
+    for (const Recorded& r : recorded)
+        for (const QString& n : r.names) ++copiesUsing[n];
+
+    std::vector<BackupCopy> out;
+    for (const Recorded& r : recorded) {
+        const QString id = json::textOr(r.project, "id");
+        const bool taken = !id.isEmpty() && (projectId ? id == *projectId : !appIds.count(id));
+        if (!taken) continue;
+        qint64 size = r.entry.size;
+        for (const QString& n : r.names) {
+            if (appUsed.count(n) || copiesUsing[n] > 1) continue;
+            auto s = sizes.find(n);
+            if (s != sizes.end()) size += s->second;
+        }
+        out.push_back({r.entry.name, json::textOr(r.project, "name"), r.entry.modified, size});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const BackupCopy& a, const BackupCopy& b) { return a.modified > b.modified; });
+    return out;
+}
+
+void BackupService::RestoreBlocking::deleteCopies(BackupStore& store, const std::vector<BackupCopy>& copies,
+                                                  const std::vector<Json>& app) {
+    for (const BackupCopy& c : copies) {
+        // Only archives of the root: a name with folder parts is none of ours.
+        if (!_isPlainName(c.fileName) || !isArchiveName(c.fileName))
+            throw std::invalid_argument("not an archive of the backup folder: " + c.fileName.toStdString());
+        store.deleteNow(c.fileName);
+    }
+    BackupService::Blocking::pruneOrphanMedia(store, app);
+}
+
+QCoro::Task<std::shared_ptr<BackupStore>> BackupService::_storeForCopies() {
+    const QString folder = co_await _resolveFolder(false);
+    if (folder.isEmpty()) co_return std::shared_ptr<BackupStore>{};
+    if (SafService::isSafUri(folder)) {
+        if (!co_await SafService::hasAccess(folder)) co_return std::shared_ptr<BackupStore>{};
+        co_await SafService::resetCache(folder);
+        co_return BackupStore::forFolder(folder);
+    }
+    auto isDir = [folder] { return QFileInfo(folder).isDir(); };
+    if (!co_await async::run(std::move(isDir))) co_return std::shared_ptr<BackupStore>{};
+    co_return BackupStore::forFolder(folder);
+}
+
+QCoro::Task<std::vector<BackupCopy>> BackupService::findCopies(std::shared_ptr<BackupStore> store, std::vector<Json> app,
+                                                              std::optional<QString> projectId) {
+    auto job = [store, app = std::move(app), projectId] { return RestoreBlocking::findCopies(*store, app, projectId); };
+    co_return co_await async::run(std::move(job));
+}
+
+QCoro::Task<std::vector<BackupCopy>> BackupService::oldCopies() {
+    try {
+        std::shared_ptr<BackupStore> store = co_await _storeForCopies();
+        if (!store) co_return std::vector<BackupCopy>{};
+        std::vector<Json> app = co_await StorageService::loadProjects();
+        co_return co_await findCopies(store, std::move(app));
+    } catch (...) {
+        co_return std::vector<BackupCopy>{};
+    }
+}
+
+QCoro::Task<std::optional<BackupCopy>> BackupService::copyOfProject(QString projectId) {
+    try {
+        std::shared_ptr<BackupStore> store = co_await _storeForCopies();
+        if (!store) co_return std::nullopt;
+        std::vector<Json> app = co_await StorageService::loadProjects();
+        const std::vector<BackupCopy> copies = co_await findCopies(store, std::move(app), projectId);
+        if (copies.empty()) co_return std::nullopt;
+        co_return copies.front();
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<bool> BackupService::deleteCopiesIn(std::shared_ptr<BackupStore> store, std::vector<BackupCopy> copies,
+                                                std::vector<Json> app) {
+    auto job = [store, copies = std::move(copies), app = std::move(app)] { RestoreBlocking::deleteCopies(*store, copies, app); };
+    co_await async::run(std::move(job));
+    co_return true;
+}
+
+QCoro::Task<bool> BackupService::deleteCopies(std::vector<BackupCopy> copies) {
+    try {
+        // Waits for a running backup run (or restore) to end first.
+        const FolderLock held = co_await _lockFolder();
+        std::shared_ptr<BackupStore> store = co_await _storeForCopies();
+        if (!store) co_return false;
+        std::vector<Json> app = co_await StorageService::loadProjects();
+        co_return co_await deleteCopiesIn(store, std::move(copies), std::move(app));
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> BackupService::deleteCopiesOfReplacedIn(std::shared_ptr<BackupStore> store, std::vector<QString> wanted,
+                                                          std::vector<Json> app) {
+    std::vector<BackupCopy> collected;
+    for (const QString& id : wanted) {
+        std::vector<BackupCopy> found = co_await findCopies(store, app, id);
+        collected.insert(collected.end(), found.begin(), found.end());
+    }
+    if (collected.empty()) co_return true;
+    co_return co_await deleteCopiesIn(store, std::move(collected), std::move(app));
+}
+
+QCoro::Task<bool> BackupService::deleteCopiesOfReplaced(std::vector<QString> ids) {
+    std::vector<QString> wanted;
+    for (const QString& id : ids)
+        if (!id.isEmpty() && std::find(wanted.begin(), wanted.end(), id) == wanted.end()) wanted.push_back(id);
+    if (wanted.empty()) co_return true;
+    try {
+        const FolderLock held = co_await _lockFolder();
+        std::shared_ptr<BackupStore> store = co_await _storeForCopies();
+        if (!store) co_return true;
+        std::vector<Json> app = co_await StorageService::loadProjects();
+        co_return co_await deleteCopiesOfReplacedIn(store, std::move(wanted), std::move(app));
+    } catch (...) {
+        co_return false;
+    }
+}

@@ -1,0 +1,433 @@
+#include "services/backup_service.h"
+
+#include "services/platform_plugins.h"
+
+#include "models/timestamps.h"
+#include "services/async.h"
+#include "services/backup_settings.h"
+#include "services/storage_service.h"
+#include "services/translations.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QFuture>
+#include <QMutex>
+#include <QPromise>
+
+#include <stdexcept>
+
+namespace {
+
+std::optional<QFuture<BackupResult>> g_running;
+
+QMutex g_pickerMutex;
+BackupService::FolderPicker g_picker;
+
+struct RunOutcome {
+    int projects = 0;
+    int copied = 0;
+    int removed = 0;
+};
+
+bool endsWithName(const QString& name, const QString& tail) {
+    return name.endsWith(tail, BackupService::_caseInsensitiveNames() ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+// Steps after the projects are loaded; everything here is file work.
+RunOutcome runSteps(const QString& folder, BackupStore& store, const std::vector<Json>& projects) {
+    const std::optional<QDateTime> started = BackupSettings::Blocking::getMediaStepStartedAt();
+    const std::optional<QDateTime> previous = started ? started : BackupSettings::Blocking::getLastBackupAt();
+
+    Json files = BackupService::_loadWritten(folder);
+    BackupService::KnownArchives known;
+    const std::set<QString> ids = BackupService::Blocking::writeProjectFilesTo(projects, store, files, &known);
+    BackupService::_saveWritten(folder, files);
+
+    // Files edited from here on are newer than this mark and go again next time.
+    const QDateTime mediaStart = QDateTime::currentDateTime();
+    const BackupService::MediaListings listings = BackupService::Blocking::listMedia(store);
+    std::set<QString> written;
+    RunOutcome out;
+    for (const Json& project : projects) {
+        if (json::textOr(project, "id").isEmpty()) continue;
+        auto events = project.find("events");
+        if (events == project.end() || !events->is_array()) continue;
+        for (const Json& event : *events)
+            out.copied += BackupService::Blocking::backupEventFilesIncremental(event, store, listings, previous, &written).copied;
+    }
+    out.removed = BackupService::Blocking::pruneOrphanMedia(store, projects, known, &listings);
+    BackupSettings::Blocking::updateLastBackupAt(mediaStart);
+    out.projects = static_cast<int>(ids.size());
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- settings
+
+QCoro::Task<bool> BackupService::shouldBackup() {
+    const bool has = co_await BackupSettings::hasBackupFolder();
+    if (!has) co_return false;
+    const auto last = co_await BackupSettings::getLastBackupAt();
+    co_return backup_rules::isDue(true, last, QDateTime::currentDateTime());
+}
+
+QCoro::Task<QString> BackupService::_getDefaultBackupFolder() {
+#ifdef _WIN32
+    constexpr bool windows = true;
+#else
+    constexpr bool windows = false;
+#endif
+    co_return backup_rules::defaultBackupFolder(windows, [](const char* name) { return qEnvironmentVariable(name); });
+}
+
+QCoro::Task<QString> BackupService::_resolveFolder(bool saveDefault) {
+    const QString stored = co_await BackupSettings::getBackupFolder();
+    if (!stored.isEmpty() && !backup_rules::isForeignFolder(stored)) co_return stored;
+    const QString folder = co_await _getDefaultBackupFolder();
+    if (saveDefault && !folder.isEmpty()) co_await BackupSettings::setBackupFolder(folder);
+    co_return folder;
+}
+
+QCoro::Task<QString> BackupService::folderLabel() {
+    const QString stored = co_await BackupSettings::getBackupFolder();
+    if (stored.isEmpty()) co_return QString();
+    if (SafService::isSafUri(stored)) co_return co_await SafService::displayName(stored);
+    co_return stored;
+}
+
+void BackupService::setFolderPicker(FolderPicker picker) {
+    QMutexLocker lock(&g_pickerMutex);
+    g_picker = std::move(picker);
+}
+
+QCoro::Task<bool> BackupService::chooseFolder() {
+    FolderPicker picker;
+    {
+        QMutexLocker lock(&g_pickerMutex);
+        picker = g_picker;
+    }
+    std::optional<QString> chosen;
+    if (picker) {
+        chosen = co_await picker();
+    } else {
+        // The platform's folder picker, from the file-dialog plug-in.
+        auto* selector = PlatformPlugins::plugin<amb::plugins::FileSelector>();
+        if (!selector) co_return false;
+        chosen = selector->pickFolder();
+    }
+    if (!chosen || chosen->isEmpty()) co_return false;
+    co_await BackupSettings::setBackupFolder(*chosen);
+    co_return true;
+}
+
+// ---------------------------------------------------------------- runs
+
+bool BackupService::isRunning() { return g_running.has_value(); }
+
+QCoro::Task<void> BackupService::waitForRunningRun() {
+    if (!g_running) co_return;
+    QFuture<BackupResult> f = *g_running;
+    co_await f;
+}
+
+QCoro::Task<BackupResult> BackupService::performBackup() {
+    if (!g_running) {
+        auto promise = std::make_shared<QPromise<BackupResult>>();
+        promise->start();
+        g_running = promise->future();
+        async::detach([](std::shared_ptr<QPromise<BackupResult>> p) -> QCoro::Task<void> {
+            BackupResult r;
+            try {
+                // Restores and copy deletions in progress end first.
+                const FolderLock held = co_await _lockFolder();
+                r = co_await _performBackup();
+            } catch (const std::exception& e) {
+                r = BackupResult{false, QString::fromUtf8(e.what())};
+            } catch (...) {
+                r = BackupResult{false, QStringLiteral("backup failed")};
+            }
+            // Emptied first: a caller woken by the result may start a new run.
+            g_running.reset();
+            p->addResult(r);
+            p->finish();
+        }(promise));
+    }
+    if (!g_running) co_return BackupResult{false, QStringLiteral("backup failed")};  // ended at once
+    QFuture<BackupResult> f = *g_running;
+    co_await f;
+    co_return f.result();
+}
+
+QCoro::Task<BackupResult> BackupService::_performBackup() {
+    try {
+        const QString folder = co_await _resolveFolder(true);
+        if (folder.isEmpty()) co_return BackupResult{false, T::get("noBackupFolder")};
+        if (SafService::isSafUri(folder)) {
+            const bool access = co_await SafService::hasAccess(folder);
+            if (!access) co_return BackupResult{false, T::get("backupFolderNoAccess")};
+            co_await SafService::resetCache(folder);
+        } else {
+            // Jobs are named before co_await: GCC 12 destroys closure temporaries there twice.
+            auto makeFolder = [folder] {
+                if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+                    throw std::runtime_error(QStringLiteral("cannot create folder %1").arg(folder).toStdString());
+            };
+            co_await async::run(std::move(makeFolder));
+        }
+        std::shared_ptr<BackupStore> store = BackupStore::forFolder(folder);
+        std::vector<Json> projects = co_await StorageService::loadProjects();
+        if (projects.empty()) co_return BackupResult{true, T::get("backupNoProjects")};
+        auto steps = [folder, store, projects = std::move(projects)] { return runSteps(folder, *store, projects); };
+        const RunOutcome out = co_await async::run(std::move(steps));
+        co_return BackupResult{true, _successMessage(out.projects, out.copied, out.removed)};
+    } catch (const std::exception& e) {
+        co_return BackupResult{false, QString::fromUtf8(e.what())};
+    }
+}
+
+QString BackupService::_successMessage(int projects, int copied, int removed) {
+    QString message = QString::number(projects) + QLatin1Char(' ') + T::get("backupSuccess");
+    if (copied >= 1) message += QStringLiteral(" · ") + QString::number(copied) + QLatin1Char(' ') + T::get("backupNewFiles");
+    if (removed > 0)
+        message += QStringLiteral(" · ") + QString::number(removed) + QLatin1Char(' ') + T::get("backupRemovedFiles");
+    return message;
+}
+
+// ---------------------------------------------------------------- triggers
+
+void BackupService::runIfDue() {
+    async::detach([]() -> QCoro::Task<void> {
+        const bool due = co_await shouldBackup();
+        if (due) co_await performBackup();
+    }());
+}
+
+QCoro::Task<std::optional<BackupResult>> BackupService::runNow(bool requireFolder) {
+    if (requireFolder) {
+        // Awaited on its own line: GCC 12 mishandles co_await inside && and ||.
+        const bool has = co_await BackupSettings::hasBackupFolder();
+        if (!has) co_return std::nullopt;
+    }
+    co_return co_await performBackup();
+}
+
+// ---------------------------------------------------------------- steps
+
+QCoro::Task<std::set<QString>> BackupService::writeProjectFilesTo(std::vector<Json> projects,
+                                                                 std::shared_ptr<BackupStore> store, Json& files) {
+    auto job = [&projects, store, &files] { return Blocking::writeProjectFilesTo(projects, *store, files); };
+    co_return co_await async::run(std::move(job));
+}
+
+QCoro::Task<std::map<QString, int>> BackupService::backupEventFilesIncremental(Json event, std::shared_ptr<BackupStore> store,
+                                                                              MediaListings listings,
+                                                                              std::optional<QDateTime> previous) {
+    auto job = [&event, store, &listings, &previous] {
+        return Blocking::backupEventFilesIncremental(event, *store, listings, previous);
+    };
+    const MediaCounts c = co_await async::run(std::move(job));
+    co_return std::map<QString, int>{{QStringLiteral("copied"), c.copied}, {QStringLiteral("skipped"), c.skipped}};
+}
+
+QCoro::Task<int> BackupService::pruneOrphanMedia(std::shared_ptr<BackupStore> store, std::vector<Json> projects) {
+    auto job = [store, &projects] { return Blocking::pruneOrphanMedia(*store, projects); };
+    co_return co_await async::run(std::move(job));
+}
+
+std::set<QString> BackupService::Blocking::writeProjectFilesTo(const std::vector<Json>& projects, BackupStore& store,
+                                                               Json& files, KnownArchives* known) {
+    if (!files.is_object()) files = Json::object();
+    // Root files by name key; entries deleted below leave this map.
+    std::map<QString, StoreEntry> root;
+    for (StoreEntry& e : store.listNow(QString()))
+        if (!e.isDir) root.emplace(_nameKey(e.name), std::move(e));
+
+    std::set<QString> names;  // keys of this run's archive names
+    std::set<QString> ids;
+    for (const Json& project : projects) {
+        if (!project.is_object()) continue;
+        const QString id = json::textOr(project, "id");
+        if (id.isEmpty()) continue;
+        const QString fileName = _backupFileName(json::textOr(project, "name"), id);
+        const QString key = _nameKey(fileName);
+        names.insert(key);
+        const QByteArray bytes = json::encode(project);
+        const std::string digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().toStdString();
+
+        const std::string fileKey = fileName.toStdString();
+        auto listed = root.find(key);
+        auto recorded = files.find(fileKey);
+        if (recorded != files.end() && recorded->is_object() && listed != root.end()) {
+            auto h = recorded->find("h");
+            auto s = recorded->find("s");
+            if (h != recorded->end() && h->is_string() && h->get_ref<const std::string&>() == digest && s != recorded->end() &&
+                s->is_number_integer() && s->get<qint64>() == listed->second.size) {
+                ids.insert(id);
+                if (known) (*known)[key] = listed->second.size;
+                continue;
+            }
+        }
+
+        const QByteArray archive = _buildArchive(bytes, QDateTime::currentDateTime());
+        store.writeBytesNow(fileName, archive);
+        // One record per file: drop spellings that name the same file here.
+        for (auto it = files.begin(); it != files.end();) {
+            if (it.key() != fileKey && _nameKey(QString::fromStdString(it.key())) == key)
+                it = files.erase(it);
+            else
+                ++it;
+        }
+        files[fileKey] = Json{{"h", digest}, {"s", archive.size()}};
+        if (known) (*known)[key] = archive.size();
+
+        // The same project under its previous name. Another project whose id
+        // gives the same tag keeps its archive.
+        const QString tail = QLatin1Char('_') + _idTag(id) + QStringLiteral(".omni");
+        for (auto it = root.begin(); it != root.end();) {
+            if (it->first == key || !endsWithName(it->second.name, tail)) {
+                ++it;
+                continue;
+            }
+            const auto inside = store.withFileNow(it->second.name, [](const QString& f) { return _readOmniProjectId(f); });
+            if (inside && *inside && **inside != id) {
+                ++it;
+                continue;
+            }
+            if (inside) store.deleteNow(it->second.name);
+            it = root.erase(it);
+        }
+        root.erase(key);
+        ids.insert(id);
+    }
+
+    for (auto it = files.begin(); it != files.end();) {
+        if (!names.count(_nameKey(QString::fromStdString(it.key()))))
+            it = files.erase(it);
+        else
+            ++it;
+    }
+
+    // Archives of this run's projects under names of an older form.
+    for (const auto& [key, entry] : root) {
+        if (!entry.name.endsWith(QStringLiteral(".omni")) || _hasCurrentForm(entry.name) || names.count(key)) continue;
+        const auto inside = store.withFileNow(entry.name, [](const QString& f) { return _readOmniProjectId(f); });
+        if (inside && *inside && ids.count(**inside)) store.deleteNow(entry.name);
+    }
+    return ids;
+}
+
+BackupService::MediaListings BackupService::Blocking::listMedia(BackupStore& store) {
+    MediaListings out;
+    for (const QString& kind : kinds()) {
+        auto& byName = out[kind];
+        for (StoreEntry& e : store.listNow(QStringLiteral("media/") + kind))
+            if (!e.isDir) byName.emplace(_nameKey(e.name), std::move(e));
+    }
+    return out;
+}
+
+BackupService::MediaCounts BackupService::Blocking::backupEventFilesIncremental(const Json& event, BackupStore& store,
+                                                                                const MediaListings& listings,
+                                                                                const std::optional<QDateTime>& previous,
+                                                                                std::set<QString>* writtenThisRun) {
+    MediaCounts c;
+    if (!event.is_object()) return c;
+    for (const QString& kind : kinds()) {
+        auto list = event.find(kind.toStdString());
+        if (list == event.end() || !list->is_array()) continue;
+        auto listing = listings.find(kind);
+        for (const Json& item : *list) {
+            try {
+                if (!item.is_object()) continue;
+                const QString path = json::textOr(item, "path");
+                if (path.isEmpty()) continue;
+                const QString name = _baseName(path);
+                if (!_isPlainName(name)) continue;  // not a file name: counts as missing
+                const QFileInfo local(path);
+                if (!local.exists() || local.isDir()) continue;
+                const QString key = _nameKey(name);
+                const QString runKey = kind + QLatin1Char('/') + key;
+                if (writtenThisRun && writtenThisRun->count(runKey)) {
+                    ++c.skipped;  // another item of this run already brought it
+                    continue;
+                }
+                if (listing != listings.end() && previous) {
+                    auto e = listing->second.find(key);
+                    // Strictly before the previous media step began: a file
+                    // changed while that step ran goes again.
+                    if (e != listing->second.end() && e->second.size == local.size() &&
+                        local.lastModified() < *previous) {
+                        ++c.skipped;
+                        continue;
+                    }
+                }
+                store.writeFileNow(QStringLiteral("media/") + kind + QLatin1Char('/') + name, path);
+                ++c.copied;
+                if (writtenThisRun) writtenThisRun->insert(runKey);
+            } catch (...) {
+            }
+        }
+    }
+    return c;
+}
+
+int BackupService::Blocking::pruneOrphanMedia(BackupStore& store, const std::vector<Json>& projects,
+                                              const KnownArchives& known, const MediaListings* listed) {
+    std::set<QString> keep;
+    for (const Json& p : projects) _collectMediaNames(p, keep);
+
+    const std::vector<StoreEntry> root = store.listNow(QString());
+    std::vector<QString> parts;
+    for (const StoreEntry& e : root)
+        if (!e.isDir && e.name.endsWith(QStringLiteral(".part"))) parts.push_back(e.name);
+    const MediaListings own = listed ? MediaListings{} : listMedia(store);
+    const MediaListings& media = listed ? *listed : own;
+    auto hasCandidates = [&] {
+        for (const auto& [kind, byKey] : media)
+            for (const auto& [key, e] : byKey)
+                if (!keep.count(key)) return true;
+        return false;
+    };
+    // Archives only add to keep: with nothing outside it, nothing goes.
+    if (parts.empty() && !hasCandidates()) return 0;
+
+    for (const StoreEntry& e : root) {
+        if (e.isDir || !e.name.endsWith(QStringLiteral(".omni"))) continue;
+        auto k = known.find(_nameKey(e.name));
+        if (k != known.end() && k->second == e.size) continue;  // holds an app project: its names are in keep
+        bool read = false;
+        try {
+            const auto project = store.withFileNow(e.name, [](const QString& f) { return _readOmniProject(f); });
+            if (project && *project) {
+                _collectMediaNames(**project, keep);
+                read = true;
+            }
+        } catch (...) {
+        }
+        if (!read) return 0;  // an archive we cannot read may need any file
+    }
+
+    for (const QString& name : parts) {
+        try {
+            store.deleteNow(name);
+        } catch (...) {
+        }
+    }
+    int removed = 0;
+    for (const QString& kind : kinds()) {
+        auto byKey = media.find(kind);
+        if (byKey == media.end()) continue;
+        for (const auto& [key, e] : byKey->second) {
+            if (keep.count(key)) continue;
+            try {
+                store.deleteNow(QStringLiteral("media/") + kind + QLatin1Char('/') + e.name);
+                ++removed;
+            } catch (...) {
+            }
+        }
+    }
+    return removed;
+}

@@ -1,0 +1,171 @@
+// Backups of every project into one folder: a ".omni" archive per project in
+// the folder's root and each media file once in its "media/<kind>" folder.
+// Runs are incremental (a ledger of what was written, and the listed sizes)
+// and only one runs at a time: a caller during a run joins it.
+#pragma once
+
+#include "models/json.h"
+#include "services/backup_records.h"
+#include "services/backup_store.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+struct BackupResult {
+    bool ok = false;
+    QString message;
+};
+
+class BackupService {
+public:
+    // ---- settings and the due test ----
+    static QCoro::Task<bool> shouldBackup();
+    // The folder a run, restore or copy operation uses; with saveDefault the
+    // default folder is stored when none usable is. Touches no folder.
+    static QCoro::Task<QString> _resolveFolder(bool saveDefault = false);
+    static QCoro::Task<QString> _getDefaultBackupFolder();
+    static QCoro::Task<QString> folderLabel();
+    // Asks the platform's folder picker and stores the folder picked.
+    static QCoro::Task<bool> chooseFolder();
+    // The picker; none installed (the default) picks nothing.
+    using FolderPicker = std::function<QCoro::Task<std::optional<QString>>()>;
+    static void setFolderPicker(FolderPicker picker);
+
+    // ---- runs ----
+    static QCoro::Task<BackupResult> performBackup();
+    static QCoro::Task<BackupResult> _performBackup();
+    // Whether a run is going, and a wait for its end (its result unused).
+    static bool isRunning();
+    static QCoro::Task<void> waitForRunningRun();
+
+    // ---- triggers of the project list ----
+    // Opening the list, and the application paused: a run when one is due;
+    // not awaited, the result not shown.
+    static void runIfDue();
+    // The back request (requireFolder true: nullopt, no run, when no folder
+    // is stored) and the exit (false: the default folder is used and stored).
+    static QCoro::Task<std::optional<BackupResult>> runNow(bool requireFolder);
+
+    // ---- steps of a run (blocking forms run on a worker) ----
+    static QCoro::Task<std::set<QString>> writeProjectFilesTo(std::vector<Json> projects, std::shared_ptr<BackupStore> store,
+                                                             Json& files);
+    static QCoro::Task<std::map<QString, int>> backupEventFilesIncremental(
+        Json event, std::shared_ptr<BackupStore> store, std::map<QString, std::map<QString, StoreEntry>> listings,
+        std::optional<QDateTime> previous);
+    static QCoro::Task<int> pruneOrphanMedia(std::shared_ptr<BackupStore> store, std::vector<Json> projects);
+
+    // Media listings by kind, each keyed by _nameKey of the entry's name.
+    using MediaListings = std::map<QString, std::map<QString, StoreEntry>>;
+    // Archives of this run whose content is known to equal an app project
+    // (name key -> listed size): pruning need not read them.
+    using KnownArchives = std::map<QString, qint64>;
+    struct MediaCounts {
+        int copied = 0;
+        int skipped = 0;
+    };
+    struct Blocking {
+        static std::set<QString> writeProjectFilesTo(const std::vector<Json>& projects, BackupStore& store, Json& files,
+                                                     KnownArchives* known = nullptr);
+        static MediaListings listMedia(BackupStore& store);
+        // names already written in this run (keys) are not written again.
+        static MediaCounts backupEventFilesIncremental(const Json& event, BackupStore& store, const MediaListings& listings,
+                                                       const std::optional<QDateTime>& previous,
+                                                       std::set<QString>* writtenThisRun = nullptr);
+        // listed: the media listings a run took before its media step; what
+        // that step wrote is referred to by the projects, so those listings
+        // still name every file that may go (one listing less per kind).
+        static int pruneOrphanMedia(BackupStore& store, const std::vector<Json>& projects,
+                                    const KnownArchives& known = {}, const MediaListings* listed = nullptr);
+    };
+
+    // ---- the folder lock ----
+    // Backup runs, restores and copy deletions each hold it for their whole
+    // length, so none of them sees the folder or the storage change under it.
+    // Held until the answered token is dropped; waiters go in order of asking.
+    using FolderLock = std::shared_ptr<void>;
+    static QCoro::Task<FolderLock> _lockFolder();
+
+    // ---- restore ----
+    // Given the same-name pairs (never empty), answers the backup ids whose
+    // project replaces the app's; an empty set keeps both of every pair.
+    using SameNameCallback = std::function<QCoro::Task<std::set<QString>>(std::vector<RestoreConflict>)>;
+    static QCoro::Task<BackupResult> restoreBackup(SameNameCallback onSameName);
+    // The restore proper over an open store (waits for the folder lock).
+    static QCoro::Task<BackupResult> restoreFrom(std::shared_ptr<BackupStore> store, SameNameCallback onSameName);
+    // Whether the folder's project is to be written over (or beside) the app's.
+    static bool _backupIsNewer(const Json& backup, const Json* local);
+    // kind + "/" + file name -> size, over the folder's four media folders.
+    using MediaSizes = std::map<QString, qint64>;
+    static QCoro::Task<Json> _restoreMediaFiles(Json project, std::shared_ptr<BackupStore> store, MediaSizes sizes);
+    static QCoro::Task<QString> _copyMediaFile(QString path, std::shared_ptr<BackupStore> store, QString kind,
+                                               MediaSizes sizes);
+
+    // ---- copies ----
+    static QCoro::Task<std::shared_ptr<BackupStore>> _storeForCopies();
+    // Newest first. Without projectId: copies of projects the app lacks;
+    // with it: the copies of that project.
+    static QCoro::Task<std::vector<BackupCopy>> findCopies(std::shared_ptr<BackupStore> store, std::vector<Json> app,
+                                                           std::optional<QString> projectId = std::nullopt);
+    static QCoro::Task<std::vector<BackupCopy>> oldCopies();
+    static QCoro::Task<std::optional<BackupCopy>> copyOfProject(QString projectId);
+    static QCoro::Task<bool> deleteCopies(std::vector<BackupCopy> copies);
+    static QCoro::Task<bool> deleteCopiesIn(std::shared_ptr<BackupStore> store, std::vector<BackupCopy> copies,
+                                            std::vector<Json> app);
+    static QCoro::Task<bool> deleteCopiesOfReplaced(std::vector<QString> ids);
+    static QCoro::Task<bool> deleteCopiesOfReplacedIn(std::shared_ptr<BackupStore> store, std::vector<QString> wanted,
+                                                      std::vector<Json> app);
+
+    struct RestoreBlocking {
+        static MediaSizes mediaSizes(BackupStore& store);
+        static Json restoreMediaFiles(const Json& project, BackupStore& store, const MediaSizes& sizes);
+        static QString copyMediaFile(const QString& path, BackupStore& store, const QString& kind, const MediaSizes& sizes);
+        static std::vector<BackupCopy> findCopies(BackupStore& store, const std::vector<Json>& app,
+                                                  const std::optional<QString>& projectId);
+        static void deleteCopies(BackupStore& store, const std::vector<BackupCopy>& copies, const std::vector<Json>& app);
+    };
+
+    // ---- names and formats ----
+    static const std::vector<QString>& kinds();  // photos, videos, audios, documents
+    static QString _backupFileName(const QString& name, const QString& id);
+    static QString _idTag(const QString& id);
+    // `_[A-Za-z0-9]{8}\.omni$`
+    static bool _hasCurrentForm(const QString& fileName);
+    // Last segment of a stored path after every slash or backslash.
+    static QString _baseName(const QString& path);
+    // A name that can go to any file system as it is: not empty, not "." or
+    // "..", no separators, no control or Windows-forbidden characters.
+    static bool _isPlainName(const QString& name);
+    static void _collectMediaNames(const Json& project, std::set<QString>& keep);
+    // Names as the folder's file system compares them: case-folded where the
+    // file system ignores case (Windows), unchanged elsewhere.
+    static QString _nameKey(const QString& name);
+    static bool _caseInsensitiveNames();
+    static void _setCaseInsensitiveNamesForTesting(std::optional<bool> value);
+
+    // The ".omni" archive: one deflated "project.json" entry.
+    static QByteArray _buildArchive(const QByteArray& projectJson, const QDateTime& when);
+    // The project of the first "project.json" file entry; reads only the
+    // archive's directory and that entry, at most maxEntryBytes of it.
+    // nullopt for anything unreadable.
+    static constexpr qint64 kMaxProjectEntryBytes = 128ll << 20;
+    static std::optional<Json> _readOmniProject(const QString& file, qint64 maxEntryBytes = kMaxProjectEntryBytes);
+    // Its "id" when that is text; nullopt otherwise (no project, no id, an id
+    // of another kind).
+    static std::optional<QString> _readOmniProjectId(const QString& file);
+
+    // The ledger ".backup_written" in the storage folder: {"folder", "files"}.
+    static QString _writtenFile();
+    static Json _loadWritten(const QString& folder);
+    static void _saveWritten(const QString& folder, const Json& files);
+
+    // The message of a successful run.
+    static QString _successMessage(int projects, int copied, int removed);
+};

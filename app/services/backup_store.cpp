@@ -1,0 +1,340 @@
+#include "services/backup_store.h"
+
+#include "models/timestamps.h"
+#include "services/durable_files.h"
+#include "services/reminder_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+[[noreturn]] void fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
+
+using durable::syncFolderOf;
+void writeDurably(const QString& path, const QByteArray& bytes) { durable::write(path, bytes); }
+
+// Puts source in target's place in one step: a reader sees the old file or the
+// new one, never none (a shared folder may be read while a run writes).
+void replaceFile(const QString& source, const QString& target) {
+    if (!durable::replace(source, target))
+        fail(QStringLiteral("cannot replace %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+QString lastError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+void ensureParent(const QString& target) {
+    const QString parent = QFileInfo(target).absolutePath();
+    if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent)) fail(QStringLiteral("cannot create folder %1").arg(parent));
+}
+
+
+
+
+// Copies source over destination (created or truncated).
+void copyContent(const QString& source, const QString& destination) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+    QFile out(destination);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(QStringLiteral("cannot write %1: %2").arg(destination, out.errorString()));
+#ifdef __linux__
+    // In-kernel copy first; falls back to the buffer loop where not offered.
+    {
+        qint64 left = in.size();
+        bool kernel = true;
+        while (left > 0) {
+            const ssize_t n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, static_cast<size_t>(left), 0);
+            if (n < 0) {
+                if (left != in.size()) fail(QStringLiteral("cannot copy %1: %2").arg(source, lastError()));
+                kernel = false;
+                break;
+            }
+            if (n == 0) break;
+            left -= n;
+        }
+        if (kernel) return;
+    }
+#endif
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0) fail(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+        if (n == 0) break;
+        if (out.write(buffer.constData(), n) != n)
+            fail(QStringLiteral("cannot write %1: %2").arg(destination, out.errorString()));
+    }
+    if (!out.flush()) fail(QStringLiteral("cannot write %1: %2").arg(destination, out.errorString()));
+}
+
+bool isFile(const QString& path) {
+    const QFileInfo fi(path);
+    return fi.exists() && !fi.isDir();
+}
+
+QMutex g_channelMutex;
+SafChannel::Handler g_channelHandler;
+
+}  // namespace
+
+// ---------------------------------------------------------------- store
+
+std::shared_ptr<BackupStore> BackupStore::forFolder(const QString& folder) {
+    if (SafService::isSafUri(folder)) return std::make_shared<SafBackupStore>(folder);
+    return std::make_shared<LocalBackupStore>(folder);
+}
+
+void BackupStore::dropTemporary(const LocalFile& f) {
+    if (f.temporary && QFileInfo::exists(f.path)) QFile::remove(f.path);
+}
+
+// The jobs are named before they are awaited: GCC 12 destroys a closure
+// temporary inside a co_await expression twice.
+QCoro::Task<void> BackupStore::writeFile(QString path, QString source) {
+    auto job = [this, path, source] { writeFileNow(path, source); };
+    co_await async::run(std::move(job));
+}
+
+QCoro::Task<void> BackupStore::writeBytes(QString path, QByteArray bytes) {
+    auto job = [this, path, bytes] { writeBytesNow(path, bytes); };
+    co_await async::run(std::move(job));
+}
+
+QCoro::Task<bool> BackupStore::copyTo(QString path, QString destination) {
+    auto job = [this, path, destination] { return copyToNow(path, destination); };
+    co_return co_await async::run(std::move(job));
+}
+
+QCoro::Task<void> BackupStore::deleteFile(QString path) {
+    auto job = [this, path] { deleteNow(path); };
+    co_await async::run(std::move(job));
+}
+
+QCoro::Task<std::vector<StoreEntry>> BackupStore::list(QString path) {
+    auto job = [this, path] { return listNow(path); };
+    co_return co_await async::run(std::move(job));
+}
+
+// ---------------------------------------------------------------- local
+
+QString LocalBackupStore::_abs(const QString& path) const {
+    if (path.isEmpty()) return root_;
+#ifdef _WIN32
+    const QChar sep = QLatin1Char('\\');
+#else
+    const QChar sep = QLatin1Char('/');
+#endif
+    QString rel = path;
+    rel.replace(QLatin1Char('/'), sep);
+    return root_ + sep + rel;
+}
+
+void LocalBackupStore::writeFileNow(const QString& path, const QString& source) {
+    const QString target = _abs(path);
+    ensureParent(target);
+    const QString part = target + QStringLiteral(".part");
+    copyContent(source, part);
+    replaceFile(part, target);
+}
+
+void LocalBackupStore::writeBytesNow(const QString& path, const QByteArray& bytes) {
+    const QString target = _abs(path);
+    ensureParent(target);
+    const QString tmp = target + QStringLiteral(".tmp");
+    writeDurably(tmp, bytes);
+    replaceFile(tmp, target);
+    syncFolderOf(target);
+}
+
+bool LocalBackupStore::copyToNow(const QString& path, const QString& destination) {
+    const QString source = _abs(path);
+    if (!isFile(source)) return false;
+    copyContent(source, destination);
+    return true;
+}
+
+std::optional<BackupStore::LocalFile> LocalBackupStore::fetchNow(const QString& path) {
+    const QString source = _abs(path);
+    if (!isFile(source)) return std::nullopt;
+    return LocalFile{source, false};
+}
+
+void LocalBackupStore::deleteNow(const QString& path) {
+    const QString target = _abs(path);
+    QFile f(target);
+    if (!f.exists()) return;
+    if (!f.remove()) fail(QStringLiteral("cannot delete %1: %2").arg(target, f.errorString()));
+}
+
+std::vector<StoreEntry> LocalBackupStore::listNow(const QString& path) {
+    const QString folder = _abs(path);
+    std::vector<StoreEntry> out;
+#ifdef _WIN32
+    if (!QFileInfo(folder).isDir()) return out;
+    const QDir dir(folder);
+    const auto infos =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo& fi : infos)
+        out.push_back(StoreEntry{fi.fileName(), fi.isDir(), fi.isDir() ? 0 : fi.size(), fi.lastModified()});
+#else
+    // readdir + fstatat: one pass, no per-entry path objects; a folder of ten
+    // thousand media files lists in a few milliseconds.
+    const QByteArray native = QFile::encodeName(folder);
+    DIR* dir = ::opendir(native.constData());
+    if (!dir) {
+        if (errno == ENOENT || errno == ENOTDIR) return out;
+        fail(QStringLiteral("cannot list %1: %2").arg(folder, lastError()));
+    }
+    const int dfd = ::dirfd(dir);
+    while (dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        struct stat st {};
+        if (::fstatat(dfd, e->d_name, &st, 0) != 0) continue;  // a dangling link or a file gone meanwhile
+        StoreEntry entry;
+        entry.name = QFile::decodeName(e->d_name);
+        entry.isDir = S_ISDIR(st.st_mode);
+        entry.size = entry.isDir ? 0 : static_cast<qint64>(st.st_size);
+        entry.modified = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(st.st_mtim.tv_sec) * 1000 +
+                                                        st.st_mtim.tv_nsec / 1000000);
+        out.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+#endif
+    return out;
+}
+
+// ---------------------------------------------------------------- storage access
+
+QString SafChannel::name() { return QString::fromLatin1(kApplicationId) + QStringLiteral("/saf"); }
+
+void SafChannel::setHandler(Handler handler) {
+    QMutexLocker lock(&g_channelMutex);
+    g_channelHandler = std::move(handler);
+}
+
+QVariant SafChannel::invoke(const QString& method, const QVariantMap& arguments) {
+    Handler h;
+    {
+        QMutexLocker lock(&g_channelMutex);
+        h = g_channelHandler;
+    }
+    if (!h) fail(QStringLiteral("No implementation found for method %1 on channel %2").arg(method, name()));
+    return h(method, arguments);
+}
+
+QVariantMap SafBackupStore::args(const QString& path) const {
+    return {{QStringLiteral("uri"), uri_}, {QStringLiteral("path"), path}};
+}
+
+QString SafBackupStore::_tempDir() {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/saf_tmp");
+    if (!QFileInfo(dir).isDir() && !QDir().mkpath(dir)) fail(QStringLiteral("cannot create folder %1").arg(dir));
+    return dir;
+}
+
+void SafBackupStore::writeFileNow(const QString& path, const QString& source) {
+    QVariantMap a = args(path);
+    a.insert(QStringLiteral("src"), source);
+    SafChannel::invoke(QStringLiteral("write"), a);
+}
+
+void SafBackupStore::writeBytesNow(const QString& path, const QByteArray& bytes) {
+    const QString tmp = _tempDir() + QLatin1Char('/') + QString::number(timestamps::nowMicros());
+    try {
+        writeDurably(tmp, bytes);
+        writeFileNow(path, tmp);
+    } catch (...) {
+        if (QFileInfo::exists(tmp)) QFile::remove(tmp);
+        throw;
+    }
+    if (QFileInfo::exists(tmp)) QFile::remove(tmp);
+}
+
+bool SafBackupStore::copyToNow(const QString& path, const QString& destination) {
+    QVariantMap a = args(path);
+    a.insert(QStringLiteral("dest"), destination);
+    const QVariant r = SafChannel::invoke(QStringLiteral("read"), a);
+    return r.isValid() && !r.isNull() && r.toBool();
+}
+
+std::optional<BackupStore::LocalFile> SafBackupStore::fetchNow(const QString& path) {
+    const QString tmp = _tempDir() + QLatin1Char('/') + QString::number(timestamps::nowMicros());
+    bool ok = false;
+    try {
+        ok = copyToNow(path, tmp);
+    } catch (...) {
+        if (QFileInfo::exists(tmp)) QFile::remove(tmp);
+        throw;
+    }
+    if (!ok) {
+        if (QFileInfo::exists(tmp)) QFile::remove(tmp);
+        return std::nullopt;
+    }
+    return LocalFile{tmp, true};
+}
+
+void SafBackupStore::deleteNow(const QString& path) { SafChannel::invoke(QStringLiteral("delete"), args(path)); }
+
+std::vector<StoreEntry> SafBackupStore::listNow(const QString& path) {
+    return _entriesFrom(SafChannel::invoke(QStringLiteral("list"), args(path)));
+}
+
+std::vector<StoreEntry> SafBackupStore::_entriesFrom(const QVariant& answer) {
+    std::vector<StoreEntry> out;
+    if (!answer.isValid() || answer.isNull()) return out;
+    for (const QVariant& v : answer.toList()) {
+        const QVariantMap m = v.toMap();
+        StoreEntry e;
+        e.name = m.value(QStringLiteral("name")).toString();
+        e.isDir = m.value(QStringLiteral("isDir")).toBool();
+        const QVariant size = m.value(QStringLiteral("size"));
+        e.size = size.isNull() ? 0 : static_cast<qint64>(size.toDouble());  // a fraction is cut
+        const QVariant modified = m.value(QStringLiteral("modified"));
+        e.modified = QDateTime::fromMSecsSinceEpoch(modified.isNull() ? 0 : static_cast<qint64>(modified.toDouble()));
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+bool SafService::isSafUri(const QString& text) { return text.startsWith(QStringLiteral("content://")); }
+
+QCoro::Task<bool> SafService::hasAccess(QString) {
+    // Desktop: no lasting grants exist; answered without a channel call.
+    co_return false;
+}
+
+QCoro::Task<void> SafService::resetCache(QString uri) {
+    try {
+        SafChannel::invoke(QStringLiteral("resetCache"), {{QStringLiteral("uri"), uri}});
+    } catch (...) {
+    }
+    co_return;
+}
+
+QCoro::Task<QString> SafService::displayName(QString uri) {
+    if (!isSafUri(uri)) co_return uri;
+    try {
+        const QVariant r = SafChannel::invoke(QStringLiteral("displayName"), {{QStringLiteral("uri"), uri}});
+        if (!r.isValid() || r.isNull()) co_return uri;
+        co_return r.toString();
+    } catch (...) {
+        co_return uri;
+    }
+}

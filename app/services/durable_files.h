@@ -1,0 +1,26 @@
+// File writes that survive a crash or a power cut: the data reaches the disk
+// before a rename puts it in place, and the rename itself is made durable.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <zip.h>
+
+namespace durable {
+
+// Writes bytes to path (created or truncated) and forces them to the disk;
+// throws std::runtime_error on any failure.
+void write(const QString& path, const QByteArray& bytes);
+// Puts source in target's place in one step (rename(2), MoveFileExW with
+// replace-existing and write-through); false when the platform refused.
+bool replace(const QString& source, const QString& target);
+// Makes a rename in target's folder durable (no-op on Windows, where the
+// write-through move already is).
+void syncFolderOf(const QString& target);
+
+}  // namespace durable
+
+// True when entry i of an archive is a folder: a name ending in "/", the Unix
+// folder type or the MS-DOS folder attribute.
+bool zipEntryIsFolder(zip_t* za, zip_uint64_t i, const char* name);

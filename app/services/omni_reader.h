@@ -1,0 +1,69 @@
+// The streaming reader of ".omni" project archives, used by the import.
+// Both operations do all their work on a worker thread of their own: the
+// arguments are copied in, the result is copied back, and the only traffic
+// during a run is the number of the media item about to be handled, posted to
+// the caller's thread. The archive's directory is read from the file and
+// entries are inflated slice by slice straight into their destination, so
+// memory stays flat whatever the size of the media.
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+// The item's stored "path" (empty when absent) and its kind ("photos",
+// "videos", "audios", "documents").
+using OmniMediaPair = std::pair<QString, QString>;
+// One element per pair: the extracted file's absolute path, or nullopt.
+using OmniMediaResult = std::vector<std::optional<QString>>;
+
+// The archive cannot be opened, is no zip archive, or its "project.json" is
+// not valid UTF-8 or too large.
+class OmniError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The text of the archive's root "project.json" file entry; nullopt when
+// there is none. Fails with OmniError as described above.
+QCoro::Task<std::optional<QString>> readOmniProjectJson(QString archivePath);
+
+// Extracts the media of the pairs into storageRoot + "/media/<kind>", each as
+// "<millis>_<base name>". onItem (may be empty) is called on the calling
+// thread with 1, 2, ... n, each before its pair is handled. Fails only when
+// the archive itself cannot be opened or listed.
+QCoro::Task<OmniMediaResult> extractOmniMedia(QString archivePath, QString storageRoot, std::vector<OmniMediaPair> pairs,
+                                              std::function<void(int)> onItem = {});
+
+namespace omni {
+
+// Larger "project.json" entries are refused: they are no project of ours and
+// would have to be held whole in memory.
+constexpr std::uint64_t kMaxProjectJsonBytes = 128ull << 20;  // as the backup reads them
+// Input slice and write buffer size.
+constexpr std::size_t kSliceBytes = 1u << 20;
+
+// The blocking forms, run by the worker (also used by tests and benchmarks).
+// progress is called on the worker thread.
+std::optional<QString> readProjectJsonNow(const QString& archivePath);
+OmniMediaResult extractMediaNow(const QString& archivePath, const QString& storageRoot,
+                                const std::vector<OmniMediaPair>& pairs, const std::function<void(int)>& progress = {});
+
+// Calls each with the bytes of every root "project.json" file entry, in
+// directory order, until it answers false. Each entry is checked and capped
+// like the one readProjectJsonNow reads; a failing entry raises.
+void forEachProjectEntry(const QString& archivePath, const std::function<bool(const QByteArray&)>& each);
+
+// The base name of a stored path: after its last "/", then after its last "\".
+QString baseName(const QString& storedPath);
+// The base name made safe as part of a file name: characters that separate
+// folders or that Windows forbids, and control characters, become "_".
+QString safeBaseName(const QString& base);
+
+}  // namespace omni

@@ -1,0 +1,138 @@
+// Load and save times of a large project through StorageService: 5,000
+// events and 200,000 chat messages. Prints figures; asserts nothing.
+//   storage_bench [rounds]
+#include "models/items.h"
+#include "models/timestamps.h"
+#include "services/storage_service.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kEvents = 5000;
+constexpr int kMessages = 200000;
+constexpr int kChatEvents = 100;  // events holding one conversation each
+
+Project bigProject(const QString& id) {
+    Project p = Json::object();
+    p["id"] = id.toStdString();
+    p["name"] = "Big project";
+    p["description"] = "Benchmark";
+    p["createdAt"] = "2020-01-01T00:00:00.000";
+    p["updatedAt"] = "2020-01-01T00:00:00.000";
+    Json events = Json::array();
+    const int perChat = kMessages / kChatEvents;
+    for (int i = 0; i < kEvents; ++i) {
+        const QString eid = QString::number(1600000000000LL + i);
+        Event::Optional o;
+        o.mainNote = QStringLiteral("Main note of event %1 with some words in it").arg(i);
+        for (int k = 0; k < 2; ++k)
+            o.photos.push_back(Photo{eid + QString::number(k), "/vault/media/photos/" + eid + "_" + QString::number(k) + ".jpg",
+                                     "A caption", "2024-01-01T10:00:00.000", "2024-01-01T10:00:00.000"}
+                                   .toJson());
+        o.quickNotes.push_back(Note{eid + "9", "quick note", "2024-01-01T10:00:00.000"}.toJson());
+        if (i % (kEvents / kChatEvents) == 0) {
+            Conversation c;
+            c.id = eid + "7";
+            c.name = "Chat";
+            c.contact = "Ana";
+            c.source = "whatsapp";
+            c.messageCount = perChat;
+            for (int m = 0; m < perChat; ++m)
+                c.messages.push_back({m % 2 ? "Ana" : "Me", QStringLiteral("Message number %1, hola qué tal").arg(m),
+                                      "01/01/2024 10:00", m % 2 == 0});
+            o.conversations.push_back(c.toJson());
+        }
+        Json e = Event(eid, QStringLiteral("Event %1").arg(i), "Description", "2024-01-01T10:00:00.000",
+                       "2024-01-01T10:00:00.000", "2024-01-01T10:00:00.000", std::move(o))
+                     .toJson();
+        if (i % 50 == 0)
+            e["reminders"] = Json::array({Json{{"id", "1"}, {"at", "2030-01-01T10:00:00.000"}, {"note", ""},
+                                               {"notificationId", i}, {"createdAt", "2024-01-01T10:00:00.000"}}});
+        events.push_back(std::move(e));
+    }
+    p["events"] = std::move(events);
+    return p;
+}
+
+struct Figures {
+    double min = 0, median = 0;
+};
+
+Figures measure(int rounds, const std::function<void()>& step) {
+    std::vector<double> ms;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2]};
+}
+
+void report(const char* what, const Figures& f) {
+    std::printf("  %-52s median %8.1f ms   min %8.1f ms\n", what, f.median, f.min);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    StorageService::_resetForTesting();
+
+    const QString id = ids::newProjectId();
+    const Project project = bigProject(id);
+    std::printf("Project: %d events, %d chat messages in %d conversations, %d rounds each\n", kEvents, kMessages,
+                kChatEvents, rounds);
+
+    QByteArray encoded;
+    report("encode JSON (in memory)", measure(rounds, [&] { encoded = json::encode(project); }));
+    report("decode JSON (in memory)", measure(rounds, [&] { (void)json::decode(encoded); }));
+    std::printf("  project file size: %.1f MB\n", encoded.size() / 1e6);
+
+    report("save whole project (saveRestoredProject)",
+           measure(rounds, [&] { QCoro::waitFor(StorageService::saveRestoredProject(project)); }));
+    std::printf("  on disk: %.1f MB\n", QFileInfo(StorageService::Blocking::projectFile(id)).size() / 1e6);
+    report("load project (loadProject)", measure(rounds, [&] { (void)QCoro::waitFor(StorageService::loadProject(id)); }));
+    report("load all projects (loadProjects)", measure(rounds, [&] { (void)QCoro::waitFor(StorageService::loadProjects()); }));
+
+    const Event edited = Event::fromJson(project["events"][kEvents / 2]);
+    report("edit one event (updateEventInProject)",
+           measure(rounds, [&] { QCoro::waitFor(StorageService::updateEventInProject(id, edited)); }));
+    int n = 0;
+    report("add an event (saveEventToProject)", measure(rounds, [&] {
+               QCoro::waitFor(StorageService::saveEventToProject(
+                   id, Event("9" + QString::number(n++), "New", "", "2024-01-01T10:00:00.000",
+                             "2024-01-01T10:00:00.000", "2024-01-01T10:00:00.000")));
+           }));
+    report("add a reminder (addEventReminder)", measure(rounds, [&] {
+               Json r = Json::object();
+               r["id"] = ids::micros().toStdString();
+               r["at"] = "2031-01-01T10:00:00.000";
+               (void)QCoro::waitFor(StorageService::addEventReminder(id, edited.id, r));
+           }));
+    n = 0;
+    report("delete an event (deleteEventFromProject)", measure(rounds, [&] {
+               QCoro::waitFor(StorageService::deleteEventFromProject(id, "9" + QString::number(n++)));
+           }));
+    report("rename project (updateProject)",
+           measure(rounds, [&] { QCoro::waitFor(StorageService::updateProject(id, "Renamed", "")); }));
+    report("all reminders (loadAllReminders)",
+           measure(rounds, [&] { (void)QCoro::waitFor(StorageService::loadAllReminders()); }));
+    report("replace over its own id (replaceProject)",
+           measure(rounds, [&] { QCoro::waitFor(StorageService::replaceProject(project)); }));
+    return 0;
+}

@@ -1,4 +1,0 @@
-#include "ambrelith/engine.h"
-
-// Registers the native plug-ins the host ships, in their fixed order.
-extern "C" void RegisterNativePlugins(AmbEngineRef) {}

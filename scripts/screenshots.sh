@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Screenshots of the real program (build/bundle/ambrelith) under a virtual
+# display, each with a fresh home and a prepared storage folder.
+#
+#   scripts/screenshots.sh            every shot
+#   scripts/screenshots.sh NAME...    only the shots named (glob patterns work)
+#
+# PNGs go to build/screenshots/ (OUT overrides). To add a shot, add one line to
+# all_shots below:
+#   [CLICKS="X,Y ..."] shot NAME WAIT_SECONDS [FILE=CONTENT | FILE=@PATH]...
+# FILE is relative to the storage folder; CONTENT is written as it is, @PATH
+# copies a prepared file or folder. WAIT_SECONDS is the time between the start
+# and the picture.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+OUT=${OUT:-$ROOT/build/screenshots}
+BIN=$ROOT/build/bundle/ambrelith
+# Large enough that the pointer (in its middle) lies outside the window.
+SCREEN=${SCREEN:-2600x1500}
+STORAGE_REL="Ambrelith Software/ambrelith/Ambrelith"
+[ -x "$BIN" ] || { echo "build first: $BIN is missing" >&2; exit 1; }
+mkdir -p "$OUT"
+SELECTED=("$@")
+
+# Settings files, ready to pass to shot.
+DARK='.theme={"theme":"dark"}'
+LIGHT='.theme={"theme":"light"}'
+lang() { printf '.language={"language":"%s"}' "$1"; }
+ONBOARDED='.onboarding_done=done'
+
+# A storage folder's projects for the list shots: a few in use, one untouched
+# for months (the archive hint) and two archived. Dates are relative to now so
+# the cards read "Today", "Yesterday", "3 days ago".
+PROJECT_DATA=$(mktemp -d)
+trap 'rm -rf "$PROJECT_DATA"' EXIT
+make_projects() {
+    local dir=$PROJECT_DATA
+    mkdir -p "$dir/projects"
+    local index="" n=0
+    project() {  # NAME DESCRIPTION EVENTS AGE [archived]
+        local id
+        id=$(printf '5e1d%04x-7a2b-4c3d-8e4f-%012x' "$n" "$((n * 7919 + 4242))")
+        n=$((n + 1))
+        local when
+        when=$(date -d "$4" +%Y-%m-%dT%H:%M:%S.000)
+        local events="" i
+        for ((i = 0; i < $3; i++)); do
+            events+="${events:+,}{\"id\":\"$((1700000000000 + i))\",\"title\":\"e$i\"}"
+        done
+        local extra=""
+        [ "${5:-}" = archived ] && extra=",\"archived\":true,\"archivedAt\":\"$when\""
+        printf '{"id":"%s","name":"%s","description":"%s","createdAt":"%s","updatedAt":"%s","events":[%s]%s}' \
+            "$id" "$1" "$2" "$when" "$when" "$events" "$extra" >"$dir/projects/$id.json"
+        index+="${index:+,}{\"id\":\"$id\",\"name\":\"$1\",\"description\":\"$2\",\"createdAt\":\"$when\",\"updatedAt\":\"$when\"}"
+    }
+    project "Casa de campo" "Roof, kitchen and the new terrace" 12 "-2 hours"
+    project "Family years" "Birthdays, trips and the little things" 37 "-1 day"
+    project "Bakery" "From the first loaf to the second shop" 58 "-3 days"
+    project "Kitchen" "" 4 "-12 days"
+    project "Garden" "Planting plan and the pond" 9 "-120 days"
+    project "Old flat" "Moving out of Calle Mayor" 16 "-200 days" archived
+    project "Wedding" "" 44 "-400 days" archived
+    printf '[%s]' "$index" >"$dir/projects_index.json"
+}
+make_projects
+PROJECTS=("projects_index.json=@$PROJECT_DATA/projects_index.json" "projects=@$PROJECT_DATA/projects")
+
+selected() {
+    [ ${#SELECTED[@]} -eq 0 ] && return 0
+    local pat
+    for pat in "${SELECTED[@]}"; do
+        # shellcheck disable=SC2053
+        [[ $1 == $pat ]] && return 0
+    done
+    return 1
+}
+
+# One picture: NAME WAIT [FILE=CONTENT]...
+shot() {
+    local name=$1 wait=$2
+    shift 2
+    selected "$name" || return 0
+    local home
+    home=$(mktemp -d)
+    local storage="$home/data/$STORAGE_REL"
+    mkdir -p "$storage" "$home/config" "$home/cache"
+    local item file content
+    for item in "$@"; do
+        file=${item%%=*}
+        content=${item#*=}
+        mkdir -p "$(dirname "$storage/$file")"
+        if [[ $content == @* ]]; then
+            cp -r "${content#@}" "$storage/$file"
+        else
+            printf '%s' "$content" >"$storage/$file"
+        fi
+    done
+    HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+        XDG_RUNTIME_DIR="$home" AMBRELITH_SYSTEM_THEME=light \
+        xvfb-run -a -s "-screen 0 ${SCREEN}x24" bash -c '
+            "$0" >"$3/run.log" 2>&1 &
+            pid=$!
+            sleep "$1"
+            # The program window alone when it can be found, else the screen.
+            win=$(xwininfo -root -tree | awk "/\"Ambrelith\": \\(\"ambrelith\"/ { print \$1; exit }")
+            # Clicks before the picture (CLICKS="x,y ...", window coordinates).
+            if [ -n "$win" ] && [ -n "$4" ]; then python3 "$5" "$win" $4; fi
+            # The screen cut to the window, so menus and dialogs over it show too.
+            if [ -n "$win" ]; then
+                geo=$(xwininfo -id "$win" | awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF}
+                    /Width:/ {w=\$NF} /Height:/ {h=\$NF} END {print w \"x\" h \"+\" x \"+\" y}")
+                import -window root -crop "$geo" +repage "$2"
+            else
+                import -window root "$2"
+            fi
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        ' "$BIN" "$wait" "$OUT/$name.png" "$home" "${CLICKS:-}" "$ROOT/scripts/xclick.py"
+    if [ -f "$OUT/$name.png" ]; then
+        echo "$OUT/$name.png"
+    else
+        echo "no picture for $name; the program said:" >&2
+        cat "$home/run.log" >&2 || true
+    fi
+    rm -rf "$home"
+}
+
+all_shots() {
+    # First run: the language choice.
+    shot language_light 3 "$LIGHT"
+    shot language_dark 3 "$DARK"
+    # The introduction (a language chosen, introduction not finished).
+    shot onboarding_light 3 "$LIGHT" "$(lang en)"
+    shot onboarding_dark 3 "$DARK" "$(lang en)"
+    shot onboarding_hi_light 3 "$LIGHT" "$(lang hi)"
+    shot onboarding_zh_dark 3 "$DARK" "$(lang zh)"
+    # Later starts: the greeting (taken before its 5 seconds run out).
+    shot welcome_light 2.5 "$LIGHT" "$(lang en)" "$ONBOARDED"
+    shot welcome_dark 2.5 "$DARK" "$(lang en)" "$ONBOARDED"
+    shot welcome_named_light 2.5 "$LIGHT" "$(lang fr)" "$ONBOARDED" '.profile={"name":"Lucía"}'
+    # The project list, after the greeting's 5 seconds: cards, the archive
+    # hint and the archived section.
+    shot projects_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    shot projects_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    shot projects_es_dark 8 "$DARK" "$(lang es)" "$ONBOARDED" "${PROJECTS[@]}"
+    # The archived section opened with a click on its header.
+    CLICKS="640,655 down:12" shot projects_archived_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="640,655 down:12" shot projects_archived_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    # Menus, the review dialog and the new-project form, opened with a click.
+    CLICKS="1045,183" shot projects_card_menu_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="1173,30" shot projects_settings_menu_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="1025,100" shot projects_review_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="1101,30" shot new_project_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    shot projects_empty_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED"
+}
+
+all_shots

@@ -1,0 +1,531 @@
+// The chat export parser: both WhatsApp line layouts, SMS backups, plain text,
+// and inputs that must neither crash nor hang it.
+#include <gtest/gtest.h>
+
+#include "models/json.h"
+#include "models/timestamps.h"
+#include "services/conversation_parser.h"
+#include "services/translations.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QString>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const ConversationMessage& m, std::ostream* os) {
+    *os << "{" << m.sender.toStdString() << " | " << m.content.toStdString() << " | " << m.dateTime.toStdString()
+        << " | " << (m.isMe ? "me" : "not me") << "}";
+}
+
+namespace {
+
+using Msgs = std::vector<ConversationMessage>;
+
+ConversationMessage msg(const QString& sender, const QString& content, const QString& dateTime, bool isMe = false) {
+    return ConversationMessage{sender, content, dateTime, isMe};
+}
+
+// SMS times are shown in local time; pin the zone so expected texts hold.
+class SmsEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("TZ", "UTC");
+        tzset();
+    }
+};
+const auto* const kSmsEnv = ::testing::AddGlobalTestEnvironment(new SmsEnvironment);
+
+// The header expressions as a backtracking engine runs them, for comparison
+// with the parser's own matcher. White space and "." spelled out as classes so
+// they mean what the parser means (Unicode white space; no line breaks).
+const QString kWs = QStringLiteral(R"([\t\n\x{0B}\f\r \x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF}])");
+const QString kDot = QStringLiteral(R"([^\n\r\x{2028}\x{2029}])");
+QRegularExpression referencePattern(QString p) {
+    p.replace(QStringLiteral(R"(\s)"), kWs).replace(QStringLiteral("(.*)"), QStringLiteral("(%1*)").arg(kDot));
+    QRegularExpression re(p, QRegularExpression::CaseInsensitiveOption);
+    EXPECT_TRUE(re.isValid()) << re.errorString().toStdString();
+    return re;
+}
+const QRegularExpression& androidRef() {
+    static const QRegularExpression re = referencePattern(QStringLiteral(
+        R"(^(\d{1,2}[/.\-]\d{1,2}[/.\-]\d{2,4}),?\s(\d{1,2}:\d{2}(?::\d{2})?)(?:\s?([ap])\.?\s?m\.?)?\s-\s(.*)$)"));
+    return re;
+}
+const QRegularExpression& iosRef() {
+    static const QRegularExpression re = referencePattern(QStringLiteral(
+        R"(^\[(\d{1,2}[/.\-]\d{1,2}[/.\-]\d{2,4}),?\s(\d{1,2}:\d{2}(?::\d{2})?)(?:\s?([ap])\.?\s?m\.?)?\]\s(.*)$)"));
+    return re;
+}
+
+// Compares the parser's matcher with the reference on one line.
+void expectSameAsReference(const QString& line) {
+    SCOPED_TRACE(line.toStdString());
+    auto ref = androidRef().match(line);
+    if (!ref.hasMatch()) ref = iosRef().match(line);
+    const auto m = ConversationParser::_matchHeader(line);
+    ASSERT_EQ(ref.hasMatch(), m.has_value());
+    if (!m) return;
+    EXPECT_EQ(m->date.toString(), ref.captured(1));
+    EXPECT_EQ(m->time.toString(), ref.captured(2));
+    EXPECT_EQ(m->marker.toString(), ref.captured(3));
+    EXPECT_EQ(m->rest.toString(), ref.captured(4));
+}
+
+QString fixture(const QString& name) {
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/chat/") + name);
+}
+
+}  // namespace
+
+TEST(ConversationParserHeader, MatchesBothLayoutsLikeThePatterns) {
+    struct Case {
+        QString line;
+        QString date, time, marker, rest;
+    };
+    const Case cases[] = {
+        // Android layout
+        {"12/31/23, 9:05 PM - Amigo: Hola", "12/31/23", "9:05", "P", "Amigo: Hola"},
+        {"31/12/23 21:05 - Ana: x", "31/12/23", "21:05", "", "Ana: x"},
+        {"31.12.2023, 21:05 - Ana: x", "31.12.2023", "21:05", "", "Ana: x"},
+        {"1-2-2023 9:05 a. m. - Ana: x", "1-2-2023", "9:05", "a", "Ana: x"},
+        {"12/31/23, 9:05 p.m. - Ana: x", "12/31/23", "9:05", "p", "Ana: x"},
+        {"12/31/23, 9:05pm - Ana: x", "12/31/23", "9:05", "p", "Ana: x"},
+        {"12/31/23, 9:05 P M - Ana: x", "12/31/23", "9:05", "P", "Ana: x"},
+        {"12/31/23, 9:05 am. - Ana: x", "12/31/23", "9:05", "a", "Ana: x"},
+        {"12/31/23, 9:05:33 PM - Ana: x", "12/31/23", "9:05:33", "P", "Ana: x"},
+        {"12/31/23, 9:05\t-\tAna: x", "12/31/23", "9:05", "", "Ana: x"},
+        {"12/31/23, 9:05 - ", "12/31/23", "9:05", "", ""},
+        {"12/31/23, 9:05 -  Ana : x", "12/31/23", "9:05", "", " Ana : x"},
+        // iPhone layout
+        {"[31/12/2023, 21:05:33] Amigo: Hola", "31/12/2023", "21:05:33", "", "Amigo: Hola"},
+        {"[12/31/23, 9:05:07 AM] Ana: x", "12/31/23", "9:05:07", "A", "Ana: x"},
+        {"[12/31/23 9:05:07 a. m.] Ana: x", "12/31/23", "9:05:07", "a", "Ana: x"},
+        {"[14.07.23, 22:30] Ana: x", "14.07.23", "22:30", "", "Ana: x"},
+    };
+    const QString nonHeaders[] = {
+        " 12/31/23, 9:05 - Ana: x",
+        "123/12/23, 9:05 - Ana: x",
+        "12/31/23456, 9:05 - Ana: x",
+        "12/31/2, 9:05 - Ana: x",
+        "12/31/23, 9:5 - Ana: x",
+        "12/31/23, 123:05 - Ana: x",
+        "12/31/23, 9:055 - Ana: x",
+        "12/31/23, 19:05:3 - Ana: x",
+        "12/31/23, 9:05-Ana: x",
+        "12/31/23,9:05 - Ana: x",
+        "12/31/23, 9:05 am -Ana: x",
+        "12/31/23, 9:05 a - Ana: x",
+        "12/31/23, 9:05 x - Ana: x",
+        "12/31/23, 9:05] Ana: x",
+        "[12/31/23, 9:05 - Ana: x",
+        "[12/31/23, 9:05]Ana: x",
+        "2023-12-31, 21:05 - Ana: x",
+        QString::fromUtf16(u"12/31/23, 9:05 - Ana: a\u2028b"),
+        QString::fromUtf16(u"\uff11\uff12/31/23, 9:05 - Ana: x"),
+        QStringLiteral("12/31/23,") + QChar(0) + QStringLiteral("9:05 - Ana: x"),
+        "",
+        "[",
+        "12/31/23, 9:05 ",
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const auto m = ConversationParser::_matchHeader(c.line);
+        ASSERT_TRUE(m.has_value());
+        EXPECT_EQ(m->date.toString(), c.date);
+        EXPECT_EQ(m->time.toString(), c.time);
+        EXPECT_EQ(m->marker.toString(), c.marker);
+        EXPECT_EQ(m->rest.toString(), c.rest);
+        expectSameAsReference(c.line);
+    }
+    for (const auto& line : nonHeaders) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_FALSE(ConversationParser::_matchHeader(line).has_value());
+        expectSameAsReference(line);
+    }
+}
+
+TEST(ConversationParserHeader, AgreesWithTheReferenceOnGeneratedLines) {
+    // Lines built part by part, each part mostly right and sometimes a
+    // near miss, so many land on the edge between matching and not.
+    QRandomGenerator rng(20240229);
+    auto pick = [&](std::initializer_list<const char16_t*> options) {
+        const auto* it = options.begin() + rng.bounded(int(options.size()));
+        return QString::fromUtf16(*it);
+    };
+    auto mostly = [&](const char16_t* good, std::initializer_list<const char16_t*> bad) {
+        return rng.bounded(5) ? QString::fromUtf16(good) : pick(bad);
+    };
+    int headers = 0;
+    for (int round = 0; round < 40000; ++round) {
+        const bool ios = rng.bounded(2);
+        QString line = ios ? mostly(u"[", {u"", u" [", u"(", u"[["}) : mostly(u"", {u"[", u" ", u"x"});
+        line += pick({u"1", u"12", u"31"}) + mostly(u"/", {u"", u"-", u".", u":", u"123"});
+        line += pick({u"2", u"07", u"12"}) + mostly(u".", {u"/", u"-", u"", u","});
+        line += mostly(u"2023", {u"23", u"2", u"20234", u"023", u"x"});
+        line += pick({u",", u"", u",,"}) + mostly(u" ", {u"\t", u"\u00a0", u"\u3000", u"", u"  ", u"\u2028"});
+        line += pick({u"9", u"12", u"21"}) + mostly(u":", {u".", u"", u"::"}) + mostly(u"05", {u"5", u"055", u"x5"});
+        line += pick({u"", u"", u":33", u":3", u":333"});
+        line += pick({u"", u"", u" am", u" a. m.", u"pm", u" P M", u"a.m.", u" a", u" m", u"  pm", u"p..m", u" p m."});
+        line += ios ? mostly(u"] ", {u"]", u" ] ", u"]\t", u" - ", u"]  "})
+                    : mostly(u" - ", {u"-", u" -", u"- ", u" -\t", u"\t-\t", u" -- ", u"] "});
+        line += pick({u"Ana: hola", u"", u" : x", u"a\u2028b", u"x\u2029", u"Ana: - [1/2/23, 9:05] "});
+        expectSameAsReference(line);
+        if (HasFailure()) return;
+        headers += ConversationParser::_matchHeader(line).has_value();
+    }
+    // Enough of both kinds to mean something.
+    EXPECT_GT(headers, 400);
+    EXPECT_LT(headers, 39600);
+}
+
+TEST(ConversationParserTime, To24h) {
+    struct Case {
+        QString time;
+        std::optional<QString> marker;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"12:30", "a", "00:30"}, {"12:30", "p", "12:30"},     {"9:05", std::nullopt, "09:05"},
+        {"13:00", "p", "13:00"}, {"9:05", "P", "21:05"},       {"11:59", "p", "23:59"},
+        {"12:00", "A", "00:00"}, {"21:05:33", std::nullopt, "21:05"}, {"0:07", "a", "00:07"},
+        {"12:01", "", "00:01"},  {"x:05", std::nullopt, "00:05"}, {"12:30", std::nullopt, "12:30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.time + " " + c.marker.value_or("(none)")).toStdString());
+        EXPECT_EQ(ConversationParser::_to24h(c.time, c.marker), c.expected);
+    }
+}
+
+TEST(ConversationParserWhatsApp, ParsesMessagesAndSkipsNoise) {
+    struct Case {
+        const char* name;
+        QString text;
+        Msgs expected;
+    };
+    const Case cases[] = {
+        {"android 12-hour", "12/31/23, 9:05 PM - Amigo: Hola", {msg("Amigo", "Hola", "12/31/23 21:05")}},
+        {"iphone seconds dropped", "[31/12/2023, 21:05:33] Amigo: Hola", {msg("Amigo", "Hola", "31/12/2023 21:05")}},
+        {"group notice opens nothing and drops what follows",
+         "1/2/24, 10:00 - Ana: antes\n1/2/24, 10:01 - Ana added Luis\nsuelta\n1/2/24, 10:02 - Luis: hola",
+         {msg("Ana", "antes", "1/2/24 10:00"), msg("Luis", "hola", "1/2/24 10:02")}},
+        {"multi-line with an empty line",
+         "1/2/24, 10:00 - Ana: one\n   two\n\n three  \n",
+         {msg("Ana", "one\n   two\n three", "1/2/24 10:00")}},
+        {"content trimmed, continuation keeps its blanks",
+         "1/2/24, 10:00 - Ana:    \n    indented\n",
+         {msg("Ana", "indented", "1/2/24 10:00")}},
+        {"lines before the first header dropped", "exported chat\n\n1/2/24, 10:00 - Ana: hi",
+         {msg("Ana", "hi", "1/2/24 10:00")}},
+        {"placeholders dropped, near-placeholders kept",
+         "1/2/24, 10:00 - Ana: <Media Omitted>\n1/2/24, 10:00 - Ana: image omitted.\n"
+         "1/2/24, 10:00 - Ana: STICKER OMITIDO\n[1/2/24, 10:00:01] Ana: <attached: 00000012-PHOTO.jpg>",
+         {msg("Ana", "image omitted.", "1/2/24 10:00"), msg("Ana", "<attached: 00000012-PHOTO.jpg>", "1/2/24 10:00")}},
+        {"notice dropped", "1/2/24, 10:00 - Ana: Los mensajes y las llamadas estan cifrados de extremo a extremo.",
+         {}},
+        {"sender trimmed, first ': ' splits", "1/2/24, 10:00 -  Ana Ruiz : hora: 5",
+         {msg("Ana Ruiz", "hora: 5", "1/2/24 10:00")}},
+        {"': ' at the start is a system line", "1/2/24, 10:00 - : hola\nmas", {}},
+        {"blank-only content dropped", "1/2/24, 10:00 - Ana:  \n\t\n1/2/24, 10:01 - Luis: ok",
+         {msg("Luis", "ok", "1/2/24 10:01")}},
+        {"line endings, marks and exotic blanks",
+         QString::fromUtf16(u"\ufeff\u200e[3/7/24, 9:41:00\u202fPM] Sam: \u200ehi\r\nthere\r[3/7/24, 9:42:00\u00a0AM] Riley: yo"),
+         {msg("Sam", "hi\nthere", "3/7/24 21:41"), msg("Riley", "yo", "3/7/24 09:42")}},
+        {"nothing recognised", "just\ntext", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ConversationParser::parseWhatsApp(c.text), c.expected);
+    }
+}
+
+TEST(ConversationParserWhatsApp, SystemOrOmitted) {
+    const std::pair<QString, bool> cases[] = {
+        {"<media omitted>", true},
+        {"<MULTIMEDIA OMITIDO>", true},
+        {"Documento omitido", true},
+        {"GIF omitted", true},
+        {"Messages and calls are end-to-end encrypted. No one outside", true},
+        {"LOS MENSAJES Y LAS LLAMADAS ESTÁN CIFRADOS de extremo a extremo", true},
+        {"image omitted.", false},
+        {" image omitted", false},
+        {"Bild weggelassen", false},
+        {"<attached: 00000012-PHOTO.jpg>", false},
+        {QString::fromUtf16(u"\u0130mage omitted"), false},
+        {"", false},
+        {"los mensajes y las llamadas", false},
+    };
+    for (const auto& [content, expected] : cases) {
+        SCOPED_TRACE(content.toStdString());
+        EXPECT_EQ(ConversationParser::_isSystemOrOmitted(content), expected);
+    }
+}
+
+TEST(ConversationParserNormalize, LineBreaksBlanksAndMarks) {
+    const std::pair<QString, QString> cases[] = {
+        {"a\r\nb\rc\nd", "a\nb\nc\nd"},
+        {"\r\r\n\n\r", "\n\n\n\n"},
+        {QString::fromUtf16(u"9:05\u202fPM\u00a0x\u2007y"), "9:05 PM x y"},
+        {QString::fromUtf16(u"\ufeff\u200e[x]\u200f\r\u200e\n"), "[x]\n\n"},
+        {QString::fromUtf16(u"\u2028\u3000\t"), QString::fromUtf16(u"\u2028\u3000\t")},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) {
+        SCOPED_TRACE(in.toStdString());
+        EXPECT_EQ(ConversationParser::normalize(in), out);
+        // Line by line reading must agree with reading the normalized text.
+        const QString chat = "1/2/24, 10:00 - Ana: <" + in + ">\n" + in + "\n1/2/24, 10:01 - Ana: " + in + "end";
+        EXPECT_EQ(ConversationParser::parseWhatsApp(chat), ConversationParser::parseWhatsApp(ConversationParser::normalize(chat)));
+    }
+}
+
+TEST(ConversationParserDetect, LooksAtTheFirstFiftyLinesOnly) {
+    auto withHeaderAt = [](int lineNo, const QString& filler, const QString& eol) {
+        QString t;
+        for (int i = 1; i < lineNo; ++i) t += filler + eol;
+        t += "1/2/24, 10:00 - Ana: hola" + eol + "tail";
+        return t;
+    };
+    const std::pair<QString, QString> cases[] = {
+        {withHeaderAt(1, "x", "\n"), "whatsapp"},
+        {withHeaderAt(50, "x", "\n"), "whatsapp"},
+        {withHeaderAt(50, "", "\r\n"), "whatsapp"},
+        {withHeaderAt(51, "x", "\n"), "other"},
+        {withHeaderAt(51, "<sms ", "\n"), "sms"},
+        {withHeaderAt(51, "<smses>", "\n"), "sms"},
+        {"<smses count=\"0\"></smses>", "sms"},
+        {"<sms\u00a0body=\"x\"/>", "sms"},
+        {QString::fromUtf16(u"<sm\u200es\u202fbody=\"x\"/>"), "sms"},
+        {QString::fromUtf16(u"\u200e[1/2/24, 10:00:00\u202fAM] Ana: hola"), "whatsapp"},
+        {"<smsbody/>", "other"},
+        {"<SMS body=\"x\"/>", "other"},
+        {"", "other"},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text.left(60).toStdString());
+        EXPECT_EQ(ConversationParser::detectSource(text), expected);
+        EXPECT_EQ(ConversationParser::parse(text).source, expected);
+    }
+}
+
+TEST(ConversationParserParse, OtherTextIsOneMessagePerLine) {
+    const auto before = timestamps::nowText();
+    const auto r = ConversationParser::parse("  first line \r\n\r\n\tsecond\r\n   \r\nthird");
+    const auto after = timestamps::nowText();
+    EXPECT_EQ(r.source, "other");
+    ASSERT_EQ(r.messages.size(), 3u);
+    const QString contents[] = {"first line", "second", "third"};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& m = r.messages[i];
+        EXPECT_EQ(m.sender, "Desconocido");
+        EXPECT_EQ(m.content, contents[i]);
+        EXPECT_FALSE(m.isMe);
+        const auto stamp = timestamps::parse(m.dateTime);
+        ASSERT_TRUE(stamp.has_value()) << m.dateTime.toStdString();
+        EXPECT_EQ(timestamps::format(*stamp), m.dateTime);  // the stored form exactly
+        EXPECT_LE(before, m.dateTime);
+        EXPECT_GE(after, m.dateTime);
+    }
+    EXPECT_EQ(r.participants, QStringList{"Desconocido"});
+    EXPECT_EQ(r.participantsText, "Desconocido");
+
+    // A byte-order mark left in the text is trimmed like white space.
+    const auto bom = ConversationParser::parse(QString::fromUtf16(u"\ufeff notes\u00a0\n\ufeff\n"));
+    ASSERT_EQ(bom.messages.size(), 1u);
+    EXPECT_EQ(bom.messages[0].content, "notes");
+}
+
+TEST(ConversationParserParse, ParticipantsInOrderOfFirstAppearance) {
+    const auto r = ConversationParser::parse(
+        "1/2/24, 10:00 - Luis: a\n1/2/24, 10:01 - Ana: b\n1/2/24, 10:02 - Luis: c\n1/2/24, 10:03 - Eva: d");
+    EXPECT_EQ(r.source, "whatsapp");
+    EXPECT_EQ(r.participants, (QStringList{"Luis", "Ana", "Eva"}));
+    EXPECT_EQ(r.participantsText, "Luis, Ana, Eva");
+
+    const auto empty = ConversationParser::parse("1/2/24, 10:00 - Ana added Luis");
+    EXPECT_EQ(empty.source, "whatsapp");
+    EXPECT_TRUE(empty.messages.empty());
+    EXPECT_TRUE(empty.participants.isEmpty());
+    EXPECT_EQ(empty.participantsText, "");
+}
+
+TEST(ConversationParserSms, ReadsSelfClosingElements) {
+    const QString me = T::get("me");
+    // 1704067200000 is 2024-01-01 00:00 UTC.
+    struct Case {
+        const char* name;
+        QString xml;
+        Msgs expected;
+    };
+    const Case cases[] = {
+        {"sent by me", R"(<sms address="+341" date="1704067200000" type="2" body="hola" contact_name="Ana" />)",
+         {msg(me, "hola", "01/01/2024 00:00", true)}},
+        {"contact name, else address",
+         R"(<sms address="+341" date="1704067200000" type="1" body="a" contact_name="Ana" />)"
+         R"(<sms address="+342" date="1704067260000" type="1" body="b" contact_name="" />)"
+         R"(<sms address="+343" date="1704067320000" type="1" body="c" />)",
+         {msg("Ana", "a", "01/01/2024 00:00"), msg("+342", "b", "01/01/2024 00:01"), msg("+343", "c", "01/01/2024 00:02")}},
+        {"sorted by time, ties in file order",
+         R"(<sms date="1704070800000" type="1" body="late" address="x"/>)"
+         R"(<sms date="1704067200000" type="1" body="early" address="x"/>)"
+         R"(<sms date="1704067200000" type="1" body="early too" address="x"/>)",
+         {msg("x", "early", "01/01/2024 00:00"), msg("x", "early too", "01/01/2024 00:00"),
+          msg("x", "late", "01/01/2024 01:00")}},
+        {"open and close tags, empty body and '>' in a value are not read",
+         R"(<sms date="1704067200000" body="tags" address="x"></sms>)"
+         R"(<sms date="1704067200000" body="" address="x"/>)"
+         R"(<sms date="1704067200000" body="a>b" address="x"/>)"
+         R"(<sms />)",
+         {}},
+        {"readable_date never stands in for date",
+         R"(<sms readable_date="1 ene 2024" date="1704067200000" type="1" body="x" address="a"/>)",
+         {msg("a", "x", "01/01/2024 00:00")}},
+        {"a name inside a value is not an attribute",
+         R"(<sms body="see date=" date="1704067200000" subject="x body=&quot;no&quot;" address="a"/>)",
+         {msg("a", "see date=", "01/01/2024 00:00")}},
+        {"date missing or not an integer reads as 0",
+         R"(<sms body="x" date="soon" address="a"/><sms body="y" address="a"/><sms body="z" date=" 60000 " address="a"/>)",
+         {msg("a", "x", "01/01/1970 00:00"), msg("a", "y", "01/01/1970 00:00"), msg("a", "z", "01/01/1970 00:01")}},
+        {"white space other than a blank after the name",
+         "<sms\tbody=\"tab\" date=\"0\" address=\"a\"/><sms\nbody=\"nl\" date=\"0\" address=\"a\"/>",
+         {msg("a", "tab", "01/01/1970 00:00"), msg("a", "nl", "01/01/1970 00:00")}},
+        {"leftmost element wins", R"(<sms a <sms body="x" date="0" address="a"/>)", {msg("a", "x", "01/01/1970 00:00")}},
+        {"unterminated element", R"(<sms body="x" date="0" address="a"/><sms body="y" date="0" address="a")",
+         {msg("a", "x", "01/01/1970 00:00")}},
+        {"a date too large ends the reading, unsorted",
+         R"(<sms date="1704070800000" body="late" address="x"/>)"
+         R"(<sms date="1704067200000" body="early" address="x"/>)"
+         R"(<sms date="9000000000000000" body="never" address="x"/>)"
+         R"(<sms date="0" body="lost" address="x"/>)",
+         {msg("x", "late", "01/01/2024 01:00"), msg("x", "early", "01/01/2024 00:00")}},
+        {"a huge date on an empty body does not matter",
+         R"(<sms date="9000000000000000" body="" address="x"/><sms date="0" body="kept" address="x"/>)",
+         {msg("x", "kept", "01/01/1970 00:00")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ConversationParser::parseSmsXml(c.xml), c.expected);
+    }
+}
+
+TEST(ConversationParserSms, DecodesEntitiesAndReferences) {
+    const std::pair<QString, QString> cases[] = {
+        {"Tom &amp; Jerry &apos;hi&apos; &lt;3&gt; &quot;q&quot;", "Tom & Jerry 'hi' <3> \"q\""},
+        {"line&#10;next&#xA;last", "line\nnext\nlast"},
+        {"&#55357;&#56832;", QString::fromUtf16(u"\U0001F600")},
+        {"&#x1F600;&#xd83d;&#xDE00;", QString::fromUtf16(u"\U0001F600\U0001F600")},
+        {"&#55357;x", QString::fromUtf16(u"\ufffdx")},
+        {"&#55357;&#55357;&#56832;", QString::fromUtf16(u"\ufffd\U0001F600")},
+        {"&#56832;&#55357;", QString::fromUtf16(u"\ufffd\ufffd")},
+        {"&#0;&#1114112;&#99999999999999999999;", QString::fromUtf16(u"\ufffd\ufffd\ufffd")},
+        {"&nbsp; &#; &#x; &#12 & &amp", "&nbsp; &#; &#x; &#12 & &amp"},
+        {"&amp;amp;", "&amp;"},
+        {"caf&#233;", QString::fromUtf16(u"caf\u00e9")},
+    };
+    for (const auto& [raw, expected] : cases) {
+        SCOPED_TRACE(raw.toStdString());
+        const QString xml = "<sms date=\"0\" type=\"1\" body=\"" + raw + "\" address=\"" + raw + "\" contact_name=\"" +
+                            raw + "\" />";
+        const auto out = ConversationParser::parseSmsXml(xml);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].content, expected);
+        EXPECT_EQ(out[0].sender, expected);
+    }
+    // Values are decoded before they are read: an encoded "2" is still type 2.
+    const auto me = ConversationParser::parseSmsXml(R"(<sms date="&#48;" type="&#50;" body="x" address="a"/>)");
+    ASSERT_EQ(me.size(), 1u);
+    EXPECT_TRUE(me[0].isMe);
+    EXPECT_EQ(me[0].dateTime, "01/01/1970 00:00");
+}
+
+TEST(ConversationParserRobustness, OddInputsNeitherCrashNorHang) {
+    const QString longLine(1'000'000, u'a');
+    {
+        const auto r = ConversationParser::parse("1/2/24, 10:00 - Ana: " + longLine);
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].content.size(), longLine.size());
+    }
+    {
+        // A million-character line that almost is a header, then a real one.
+        const QString almost = "1/2/24, 10:00 " + QString(1'000'000, u' ') + "- x";
+        const auto r = ConversationParser::parse(almost + "\n1/2/24, 10:01 - Ana: ok");
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].content, "ok");
+    }
+    {
+        // Many openings without a close, and a close far away: the scan must
+        // stay linear (this would take minutes if each opening rescanned).
+        QString xml;
+        for (int i = 0; i < 200'000; ++i) xml += "<sms a=\"b\" ";
+        const auto r = ConversationParser::parse(xml);
+        EXPECT_EQ(r.source, "sms");
+        EXPECT_TRUE(r.messages.empty());
+        const auto r2 = ConversationParser::parseSmsXml(xml + "body=\"x\" date=\"0\" address=\"y\"/>");
+        ASSERT_EQ(r2.size(), 1u);
+        EXPECT_EQ(r2[0].content, "x");
+    }
+    {
+        QString odd = "1/2/24, 10:00 - Ana: a";
+        odd += QChar(0);
+        odd += QChar(0xd800);
+        odd += "\n";
+        odd += QChar(0xdc00);
+        odd += QChar(0);
+        odd += "\n<sms body=\"";
+        odd += QChar(0xdfff);
+        odd += "\"/>";
+        const auto r = ConversationParser::parse(odd);
+        EXPECT_EQ(r.source, "whatsapp");
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_TRUE(r.messages[0].content.startsWith("a"));
+        EXPECT_EQ(ConversationParser::parseSmsXml(odd).size(), 1u);
+    }
+    {
+        // NUL is not white space: one "other" line of it.
+        const auto r = ConversationParser::parse(QString(1'000'000, QChar(0)));
+        EXPECT_EQ(r.source, "other");
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].content.size(), 1'000'000);
+    }
+}
+
+TEST(ConversationParserFixtures, RealLookingExportsParseWhole) {
+    const QString me = T::get("me");
+    const char* names[] = {"android_en_us.txt", "android_es_ampm.txt", "ios_de.txt",
+                           "ios_en_us.txt",     "ios_fr.txt",          "sms_backup_es.xml"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QString path = fixture(name);
+        const QByteArray bytes = testsupport::readFile(path);
+        ASSERT_FALSE(bytes.isEmpty()) << path.toStdString();
+        QString base = name;
+        base.truncate(base.lastIndexOf('.'));
+        const auto expected = json::decode(testsupport::readFile(fixture(base + ".expected.json")));
+        ASSERT_TRUE(expected.has_value());
+
+        const auto r = ConversationParser::parse(QString::fromUtf8(bytes));
+        EXPECT_EQ(r.source, json::text(*expected, "source"));
+        Msgs want;
+        for (const auto& m : json::list(*expected, "messages")) {
+            auto cm = ConversationMessage::fromJson(m);
+            if (cm.sender == "$me") cm.sender = me;
+            want.push_back(cm);
+        }
+        EXPECT_EQ(r.messages, want);
+        QStringList people;
+        for (const auto& p : json::list(*expected, "participants")) {
+            const QString s = json::str(p.get<std::string>());
+            people.append(s == "$me" ? me : s);
+        }
+        EXPECT_EQ(r.participants, people);
+        EXPECT_EQ(r.participantsText, people.join(", "));
+    }
+}

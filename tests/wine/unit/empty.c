@@ -1,0 +1,2 @@
+/* A library that only carries resources. */
+int amb_resource_only_library;
