@@ -1,5 +1,6 @@
 #include "widgets/modal_sheet.h"
 
+#include "widgets/navigator.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -15,9 +16,18 @@ namespace ui {
 namespace {
 QPointer<ModalSheet> g_current;
 constexpr int kDragToDismiss = 60;
+
+// The application's root holds the style sheet; the window around it (the
+// host's) does not. Cover the root when the opener sits in it.
+QWidget* coverFor(QWidget* opener) {
+    Navigator* nav = Navigator::root();
+    if (nav && nav->parentWidget() && nav->window() == opener->window() && nav->isAncestorOf(opener))
+        return nav->parentWidget();
+    return opener->window();
+}
 }  // namespace
 
-ModalSheet::ModalSheet(QWidget* parent) : QWidget(parent->window()) {
+ModalSheet::ModalSheet(QWidget* parent) : QWidget(coverFor(parent)) {
     setObjectName(QStringLiteral("modalSheet"));
     setFocusPolicy(Qt::StrongFocus);
     const Colors& c = Theme::instance().colors();
