@@ -123,7 +123,8 @@ bool ModalSheet::eventFilter(QObject* o, QEvent* e) {
         place();
         return false;
     }
-    if (o == opener_ && e->type() == QEvent::Hide && isVisible()) {
+    // A minimised window hides its widgets too (spontaneously): not a reason.
+    if (o == opener_ && e->type() == QEvent::Hide && !e->spontaneous() && isVisible()) {
         done(kDismissed);
         return false;
     }

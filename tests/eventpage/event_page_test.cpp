@@ -258,6 +258,19 @@ TEST_F(EventPage, ThePastWarningBlocksSavingAndDismissingStoresNothing) {
     EXPECT_TRUE(notifiesTitled(T::get("reminder") + ": Dentist").empty());
 }
 
+TEST_F(EventPage, TheSheetGoesWithItsScreen) {
+    const Event e = addEvent("1709650029123", "Dentist");
+    auto* d = openDetail(e, 2);
+    QPointer<ReminderSheet> sheet = openSheet(d);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(ui::ModalSheet::current(), sheet.data());
+    root_->navigator()->popScreen(d);
+    EXPECT_EQ(ui::ModalSheet::current(), nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.isNull());
+    EXPECT_FALSE(storedEvent(e.id).contains("reminders"));
+}
+
 // A reminder a few seconds ahead rings through the bus, and once its time is
 // past the refresh moves it to done.
 TEST_F(EventPage, AReminderFallsDueRingsAndMovesToDone) {

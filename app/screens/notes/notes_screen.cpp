@@ -35,8 +35,9 @@ Json notesJson(const std::vector<Note>& notes) {
 }
 
 // A text dialog: the field is focused at once; std::nullopt when cancelled.
-QCoro::Task<std::optional<QString>> askText(QWidget* parent, QString title, QString initial, QString hint,
-                                            QString okText) {
+// The texts are used before the first suspension only.
+QCoro::Task<std::optional<QString>> askText(QWidget* parent, const QString& title, const QString& initial,
+                                            const QString& hint, const QString& okText) {
     auto* d = new ui::Dialog(parent, title);
     d->setAttribute(Qt::WA_DeleteOnClose);
     auto* field = new QPlainTextEdit(d);
