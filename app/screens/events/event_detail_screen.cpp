@@ -573,6 +573,7 @@ void EventDetailScreen::buildReminderTab() {
 
 QCoro::Task<void> EventDetailScreen::_showReminderDialog() {
     Alive<EventDetailScreen> self = this;
+    if (ui::ModalSheet::current()) co_return;  // one sheet at a time
     QPointer<ReminderSheet> sheet = new ReminderSheet(this);
     Q_EMIT sheetOpened(sheet);
     const int code = co_await sheet->exec_async();
