@@ -60,7 +60,7 @@ AmbrelithApp::AmbrelithApp(QWidget* parent) : QWidget(parent) {
 }
 
 AmbrelithApp::~AmbrelithApp() {
-    if (filterInstalled_ && window()) window()->removeEventFilter(this);
+    if (filtered_) filtered_->removeEventFilter(this);
 }
 
 AmbrelithApp* AmbrelithApp::instance() { return g_app.data(); }
@@ -99,9 +99,11 @@ void AmbrelithApp::applyTheme(bool animate) {
 void AmbrelithApp::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     ui::Theme::instance().setWindowWidth(e->size().width());
-    if (!filterInstalled_ && window() != this) {
-        window()->installEventFilter(this);
-        filterInstalled_ = true;
+    // The window may be this widget or the host's; follow it if it changes.
+    if (filtered_ != window()) {
+        if (filtered_) filtered_->removeEventFilter(this);
+        filtered_ = window();
+        filtered_->installEventFilter(this);
     }
 }
 

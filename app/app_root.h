@@ -62,7 +62,7 @@ private:
     Navigator* navigator_;
     ui::MessageHost* messages_;
     bool dark_ = false;
-    bool filterInstalled_ = false;
+    QPointer<QWidget> filtered_;
     bool closeAllowed_ = false;
 };
 

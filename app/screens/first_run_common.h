@@ -46,18 +46,6 @@ inline QColor onBackground(const QColor& c) {
                             c.blueF() + (1 - c.blueF()) * 0.35);
 }
 
-// Slim scroll bars that fit the screens' look.
-inline QString scrollBarStyle() {
-    const bool dark = ui::Theme::instance().dark();
-    return QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-                          "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 32px; }"
-                          "QScrollBar::handle:vertical:hover { background: %2; }"
-                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-        .arg(dark ? QStringLiteral("#4A4A4A") : QStringLiteral("#CFCFCF"),
-             dark ? QStringLiteral("#6A6A6A") : QStringLiteral("#AFAFAF"));
-}
-
 // The greys of the first-run screens in the current theme.
 inline QColor softGrey() { return ui::Theme::instance().dark() ? QColor(0xFF9E9E9E) : QColor(0xFF757575); }
 inline QColor dotGrey() { return ui::Theme::instance().dark() ? QColor(0xFF5A5A5A) : QColor(0xFFC4C4C4); }

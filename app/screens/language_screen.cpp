@@ -241,8 +241,7 @@ void LanguageScreen::restyle() {
                                  "QLabel#languageTitle { font-size: %4; font-weight: 500; color: %3; }"
                                  "QLabel#languageHint { font-size: %5; color: %6; }"
                                  "QPushButton#continueButton { font-size: %7; border-radius: 12px; }")
-                      .arg(rgba(c.background), px(28), rgba(c.text), px(18), px(13), rgba(firstrun::softGrey()), px(16)) +
-                  firstrun::scrollBarStyle());
+                      .arg(rgba(c.background), px(28), rgba(c.text), px(18), px(13), rgba(firstrun::softGrey()), px(16)));
     logo_->setPixmap(ui::logoPixmap(80, devicePixelRatioF()));
     for (LanguageTile* t : tiles_) {
         t->updateGeometry();

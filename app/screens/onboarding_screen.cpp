@@ -148,8 +148,7 @@ void OnboardingScreen::restyle() {
                                  "QLabel#highlightText { font-size: %10; color: %9; }")
                       .arg(rgba(c.background), rgba(firstrun::softGrey()), px(15), rgba(firstrun::softGrey(), 0.12),
                            rgba(green), px(16), rgba(green.lighter(115)), px(26), rgba(c.text))
-                      .arg(px(14), rgba(firstrun::softGrey())) +
-                  firstrun::scrollBarStyle());
+                      .arg(px(14), rgba(firstrun::softGrey())));
     const qreal dpr = devicePixelRatioF();
     for (size_t i = 0; i < labels_.size(); ++i) {
         const Page& pg = pages()[i];

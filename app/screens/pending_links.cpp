@@ -1,8 +1,6 @@
 // Ways to screens that are not built yet. Delete a line when its screen lands.
 #include "screens/screen_factories.h"
 
-Screen* makeTimelineScreen(const QString&) { return nullptr; }
-Screen* makeCalendarScreen(const QString&) { return nullptr; }
 Screen* makePhotosScreen(const QString&, const Event&) { return nullptr; }
 Screen* makeVideosScreen(const QString&, const Event&) { return nullptr; }
 Screen* makeAudiosScreen(const QString&, const Event&) { return nullptr; }
@@ -13,6 +11,3 @@ Screen* makeGlobalSearchScreen() { return nullptr; }
 Screen* makeProjectStatsScreen(const QString&, const QString&) { return nullptr; }
 Screen* makeShareTargetScreen(const QString&) { return nullptr; }
 Screen* makeConversationsScreen(const QString&, const Event&) { return nullptr; }
-// The event forms: delete both lines when they land.
-Screen* makeEditEventScreen(const Event&) { return nullptr; }
-std::optional<Event> readEditedEvent(const QVariant&) { return std::nullopt; }

@@ -2,6 +2,7 @@
 
 #include "services/settings_controllers.h"
 #include "services/translations.h"
+#include "widgets/month_calendar.h"
 #include "widgets/theme.h"
 
 #include <QCalendarWidget>
@@ -21,11 +22,9 @@ QLocale calendarLocale(const QString& code) {
 
 DatePickerDialog::DatePickerDialog(QWidget* parent, QDate initial, QDate first, QDate last) : Dialog(parent) {
     setObjectName(QStringLiteral("datePicker"));
-    calendar_ = new QCalendarWidget(this);
+    calendar_ = new MonthCalendar(this);
     calendar_->setObjectName(QStringLiteral("datePickerCalendar"));
     calendar_->setLocale(calendarLocale(languageController().locale()));
-    calendar_->setFirstDayOfWeek(Qt::Sunday);
-    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setDateRange(first, last);
     calendar_->setSelectedDate(qBound(first, initial, last));
     calendar_->setMinimumSize(320, 260);
@@ -45,7 +44,12 @@ TimePickerDialog::TimePickerDialog(QWidget* parent, QTime initial) : Dialog(pare
     edit_->setObjectName(QStringLiteral("timePickerEdit"));
     edit_->setDisplayFormat(QStringLiteral("HH:mm"));
     edit_->setWrapping(true);
-    edit_->setFont(Theme::instance().font(28, QFont::DemiBold));
+    const Colors& c = Theme::instance().colors();
+    edit_->setStyleSheet(QStringLiteral("QTimeEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+                                        " padding: 6px 12px; font-size: 28px; font-weight: 600;"
+                                        " selection-background-color: %4; selection-color: %5; }"
+                                        "QTimeEdit:focus { border: 2px solid %4; }")
+                             .arg(rgb(c.surface), rgb(c.text), rgb(c.fieldBorder), rgb(QColor(kGold)), rgb(QColor(kInk))));
     edit_->setAlignment(Qt::AlignCenter);
     edit_->setMinimumHeight(56);
     body()->addWidget(edit_);

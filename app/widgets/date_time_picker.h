@@ -10,21 +10,22 @@
 
 #include <optional>
 
-class QCalendarWidget;
 class QTimeEdit;
 
 namespace ui {
+
+class MonthCalendar;
 
 class DatePickerDialog : public Dialog {
     Q_OBJECT
 public:
     // An initial day outside the bounds opens on the nearest bound.
     DatePickerDialog(QWidget* parent, QDate initial, QDate first, QDate last);
-    QCalendarWidget* calendar() const { return calendar_; }
+    MonthCalendar* calendar() const { return calendar_; }
     QDate selectedDate() const;
 
 private:
-    QCalendarWidget* calendar_;
+    MonthCalendar* calendar_;
 };
 
 class TimePickerDialog : public Dialog {

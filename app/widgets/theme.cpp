@@ -99,6 +99,16 @@ QString Theme::styleSheet() const {
              .arg(rgb(c.card), rgb(c.text), rgb(c.cardBorder), px(12), rgb(c.primary), rgb(c.onPrimary));
     s += QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }\n");
     s += QStringLiteral("QListView, QTreeView { background: transparent; border: none; }\n");
+    // Slim scroll bars in both directions, in the theme's greys.
+    s += QStringLiteral(
+             "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }\n"
+             "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }\n"
+             "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 32px; min-width: 32px; }\n"
+             "QScrollBar::handle:hover { background: %2; }\n"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
+             .arg(dark_ ? QStringLiteral("#4A4A4A") : QStringLiteral("#C9C4B8"),
+                  dark_ ? QStringLiteral("#6A6A6A") : QStringLiteral("#AFA99C"));
     s += QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }\n"
                         "QSlider::handle:horizontal { background: %2; width: 16px; margin: -6px 0; border-radius: 8px; }\n"
                         "QSlider::sub-page:horizontal { background: %2; border-radius: 2px; }\n")

@@ -7,6 +7,7 @@
 #include "app_root.h"
 #include "models/timestamps.h"
 #include "screens/events/event_detail_screen.h"
+#include "screens/events/event_form_screen.h"
 #include "screens/events/reminder_pieces.h"
 #include "screens/notes/notes_screen.h"
 #include "screens/reminders_screen.h"
@@ -18,6 +19,7 @@
 #include "services/translations.h"
 #include "test_support.h"
 #include "widgets/date_time_picker.h"
+#include "widgets/month_calendar.h"
 #include "widgets/dialogs.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -481,6 +484,35 @@ TEST_F(EventPage, DeletesTheEventOnlyWhenConfirmed) {
     ASSERT_TRUE(answerDialog(true));
     ASSERT_TRUE(waitUntil([&] { return root_->navigator()->top() != d; }));
     EXPECT_TRUE(storedEvent(e.id).is_null());
+}
+
+TEST_F(EventPage, EditsThroughTheEventForm) {
+    Event::Optional o;
+    o.mainNote = "kept";
+    const Event e = addEvent("1709650029123", "Dentist", o);
+    QCoro::waitFor(StorageService::addEventReminder(projectId_, e.id, {{"id", "r"}, {"at", "2030-01-01T08:00:00.000"}}));
+    auto* d = openDetail(e, 1);
+    ASSERT_TRUE(d->editButton()->isEnabled());
+
+    // Cancelled: nothing stored, the detail stays.
+    QTest::mouseClick(d->editButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<EditEventScreen*>(root_->navigator()->top()) != nullptr; }));
+    root_->navigator()->pop();
+    QApplication::processEvents();
+    EXPECT_EQ(root_->navigator()->top(), d);
+    EXPECT_EQ(storedEvent(e.id)["title"], "Dentist");
+
+    QTest::mouseClick(d->editButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<EditEventScreen*>(root_->navigator()->top()) != nullptr; }));
+    auto* form = qobject_cast<EditEventScreen*>(root_->navigator()->top());
+    EXPECT_EQ(form->titleField()->text(), "Dentist");
+    form->titleField()->setText("Dentist at nine");
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return storedEvent(e.id)["title"] == "Dentist at nine"; }));
+    ASSERT_TRUE(waitUntil([&] { return root_->navigator()->top() != d && root_->navigator()->top() != form; }));
+    const Json stored = storedEvent(e.id);
+    EXPECT_EQ(stored["mainNote"], "kept");
+    EXPECT_EQ(stored["reminders"].size(), 1u);
 }
 
 TEST_F(EventPage, TheNotesCardOpensTheNotesScreenAndReloadsOnReturn) {

@@ -1,6 +1,9 @@
 #include "test_support.h"
 
+#include "services/backup_service.h"
 #include "services/storage_service.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -34,7 +37,8 @@ FreshStorage::FreshStorage() : d(new Impl) {
 }
 
 FreshStorage::~FreshStorage() {
-    // Let queued changes end before the folder goes.
+    // Let a backup run and queued changes end before the folder goes.
+    QCoro::waitFor(BackupService::waitForRunningRun());
     StorageService::_queuePool()->waitForDone();
     useHome(QString::fromUtf8(d->oldHome));
     delete d;

@@ -4,7 +4,10 @@
 #include "models/timestamps.h"
 #include "screens/projects/project_forms.h"
 #include "screens/projects/project_labels.h"
+#include "screens/events/timeline_screen.h"
 #include "screens/projects/projects_screen.h"
+#include "services/backup_service.h"
+#include "services/backup_settings.h"
 #include "services/settings_controllers.h"
 #include "services/storage_service.h"
 #include "services/translations.h"
@@ -148,6 +151,8 @@ protected:
     }
     void TearDown() override {
         closePopups();
+        // A run the test started (opening, exit) ends before its folder goes.
+        QCoro::waitFor(BackupService::waitForRunningRun());
         app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         languageController().setLanguage(QStringLiteral("es"));
@@ -595,4 +600,78 @@ TEST_F(ProjectsUi, ThemeDialogLanguageAndExit) {
     QTest::keyClick(list->listView(), Qt::Key_Escape);
     QTest::qWait(20);
     EXPECT_EQ(app->navigator()->top(), list);
+}
+
+namespace {
+QStringList omniFiles(const QString& folder) { return QDir(folder).entryList({"*.omni"}, QDir::Files); }
+}  // namespace
+
+TEST_F(ProjectsUi, BackupRunsOnOpeningWhenDueAndOnExitIntoTheDefaultFolder) {
+    store({stored("Casa", timestamps::nowText())});
+    const QString folder = storage.home() + "/Backups";
+    QCoro::waitFor(BackupSettings::setBackupFolder(folder));
+    openList();
+    EXPECT_TRUE(waitUntil([&] { return omniFiles(folder).size() == 1; }, 10000)) << "opening the list runs a due backup";
+
+    QCoro::waitFor(BackupService::waitForRunningRun());
+
+    // Exit with no folder stored: the run goes to the default folder first.
+    QFile::remove(storage.root() + "/.backup_settings");
+    const QString fallback = storage.home() + "/Documents/Ambrelith_Backup";
+    clickIn(app->navigator()->top(), "exit");
+    ui::Dialog* d = waitDialog();
+    ASSERT_NE(d, nullptr);
+    clickIn(d, "actionButton");
+    ASSERT_TRUE(waitUntil([&] { return exits == 1; }, 10000));
+    EXPECT_EQ(omniFiles(fallback).size(), 1);
+}
+
+TEST_F(ProjectsUi, TheWindowsCloseButtonAsksBeforeLeaving) {
+    ProjectsScreen* list = openList();
+    Q_UNUSED(list);
+    app->window()->close();
+    ui::Dialog* d = waitDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(app->isVisible());
+    clickIn(d, "cancelButton");
+    QTest::qWait(50);
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(app->isVisible());
+}
+
+TEST_F(ProjectsUi, DeletingOffersTheBackupCopyAndRemovesItWhenTicked) {
+    Json p = stored("Casa", timestamps::nowText());
+    const QString id = json::textOr(p, "id");
+    store({p});
+    const QString folder = storage.home() + "/Backups";
+    QCoro::waitFor(BackupSettings::setBackupFolder(folder));
+    ASSERT_TRUE(QCoro::waitFor(BackupService::performBackup()).ok);
+    ASSERT_EQ(omniFiles(folder).size(), 1);
+
+    ProjectsScreen* list = openList();
+    pickFromCardMenu(list, 0, "delete");
+    ui::Dialog* d = waitDialog();
+    ASSERT_NE(d, nullptr);
+    auto* box = d->findChild<QCheckBox*>("deleteBackupCopy");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(box->text().contains("{date}"));
+    EXPECT_FALSE(box->text().contains("{size}"));
+    box->setChecked(true);
+    clickIn(d, "actionButton");
+    ASSERT_TRUE(waitUntil([&] { return message() == T::get("projectDeleted"); }, 10000));
+    EXPECT_FALSE(QFileInfo::exists(storage.root() + "/projects/" + id + ".json"));
+    EXPECT_TRUE(omniFiles(folder).isEmpty());
+}
+
+TEST_F(ProjectsUi, ACardOpensItsTimelineAndBackReturnsToTheList) {
+    store({stored("Casa", timestamps::nowText())});
+    ProjectsScreen* list = openList();
+    const QRect card = list->cardRect(0);
+    ASSERT_FALSE(card.isEmpty());
+    QTest::mouseClick(list->listView()->viewport(), Qt::LeftButton, {}, card.center() - QPoint(card.width() / 4, 0));
+    auto* timeline = waitTop<TimelineScreen>();
+    ASSERT_NE(timeline, nullptr);
+    QTest::keyClick(timeline, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return app->navigator()->top() == list; }));
 }

@@ -4,6 +4,7 @@
 #include "screens/projects/project_icons.h"
 #include "screens/screen_factories.h"
 #include "services/archive_service.h"
+#include "services/backup_service.h"
 #include "services/settings_controllers.h"
 #include "services/translations.h"
 #include "widgets/dialogs.h"
@@ -133,7 +134,10 @@ QString menuStyle() {
 
 std::function<void()>& ProjectsScreen::exitHook() {
     static std::function<void()> hook = [] {
-        if (QWidget* w = AmbrelithApp::instance() ? AmbrelithApp::instance()->window() : nullptr) w->hide();
+        if (AmbrelithApp* app = AmbrelithApp::instance()) {
+            app->allowClose();
+            app->window()->hide();
+        }
         QCoreApplication::exit(0);
     };
     return hook;
@@ -146,7 +150,11 @@ ProjectsScreen::ProjectsScreen(QWidget* parent) : Screen(parent) {
     connect(&pendingSharedFile(), &PendingSharedFile::changed, this, [this] { async::detach(_onSharedFile()); });
     QTimer::singleShot(0, this, [this] { async::detach(_onSharedFile()); });
     if (AmbrelithApp* app = AmbrelithApp::instance())
+    {
         connect(app, &AmbrelithApp::paused, this, [this] { async::detach(_maybeBackup(BackupTrigger::paused)); });
+        // The window's close button is the exit request: the same confirmation.
+        connect(app, &AmbrelithApp::exitRequested, this, [this] { async::detach(_exit()); });
+    }
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, [this] { restyle(); });
     async::detach(_maybeBackup(BackupTrigger::opened));
 }
@@ -285,13 +293,7 @@ void ProjectsScreen::restyle() {
     emptyHint_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(ui::rgb(lighter)));
     emptyImport_->setIcon(projects::icon(QStringLiteral("import"), c.onPrimary, 18));
     barLine_->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme.dark() ? "#333333" : "#1A1A1A"));
-    list_->setStyleSheet(QStringLiteral(
-        "QListView { background: transparent; border: none; outline: none; }"
-        "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
-        "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-                             .arg(theme.dark() ? QStringLiteral("#4a4a4a") : QStringLiteral("#c9c4b8")));
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"));
     if (hint_) {
         const QColor gold(ui::kGold);
         hint_->findChild<QFrame*>(QStringLiteral("archiveHintBox"))
@@ -714,21 +716,40 @@ QCoro::Task<void> ProjectsScreen::_onBack() {
 // ---------------------------------------------------------------- backup hooks
 
 QCoro::Task<void> ProjectsScreen::_maybeBackup(BackupTrigger trigger) {
-    // opened, paused: run when due (a folder set, 24 hours since the last run);
-    // back: run at once when a folder is set; exit: run at once, no folder test.
-    Q_UNUSED(trigger);
-    co_return;
+    // Runs report through their result, which the list never shows.
+    switch (trigger) {
+    case BackupTrigger::opened:
+    case BackupTrigger::paused:
+        BackupService::runIfDue();  // a folder set and 24 hours since the last run
+        break;
+    case BackupTrigger::back:
+        co_await BackupService::runNow(true);  // only with a stored folder
+        break;
+    case BackupTrigger::exit:
+        co_await BackupService::runNow(false);  // the default folder when none is stored
+        break;
+    }
 }
 
 QCoro::Task<std::optional<ProjectsScreen::BackupCopyOffer>> ProjectsScreen::_backupCopyOf(QString projectId) {
-    // The newest copy of the project in the backup folder, or none.
-    Q_UNUSED(projectId);
-    co_return std::nullopt;
+    // The newest copy of the project in the backup folder; none when there is
+    // no folder or anything fails.
+    std::optional<BackupCopy> copy;
+    try {
+        copy = co_await BackupService::copyOfProject(projectId);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    if (!copy) co_return std::nullopt;
+    co_return BackupCopyOffer{copy->fileName, copy->dateLabel(), copy->sizeLabel()};
 }
 
 QCoro::Task<void> ProjectsScreen::_deleteBackupCopy(BackupCopyOffer copy) {
-    Q_UNUSED(copy);
-    co_return;
+    std::vector<BackupCopy> copies;
+    BackupCopy one;
+    one.fileName = copy.fileName;
+    copies.push_back(one);
+    co_await BackupService::deleteCopies(std::move(copies));
 }
 
 // ---------------------------------------------------------------- archive hint

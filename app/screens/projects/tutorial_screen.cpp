@@ -142,8 +142,7 @@ void TutorialScreen::restyle() {
                                  "QLabel#pageDescription { font-size: %4; color: %5; }"
                                  "QPushButton#nextButton { font-size: %6; }"
                                  "QPushButton#previousButton { font-size: %7; }")
-                      .arg(rgba(c.screen), px(24), rgba(c.text), px(15), rgba(firstrun::softGrey()), px(16), px(15)) +
-                  firstrun::scrollBarStyle());
+                      .arg(rgba(c.screen), px(24), rgba(c.text), px(15), rgba(firstrun::softGrey()), px(16), px(15)));
     skip_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1; padding: 6px 12px;"
                                         " font-size: %2; font-weight: 500; border-radius: 8px; }"
                                         "QPushButton:hover { background: rgba(255,255,255,25); }")

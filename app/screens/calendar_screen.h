@@ -1,0 +1,73 @@
+// A project's events on a month calendar: up to three markers a day, and the
+// selected day's events as cards that open the event's page.
+#pragma once
+
+#include "services/timeline.h"
+#include "widgets/screen.h"
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QFrame>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+namespace ui {
+class MonthCalendar;
+class TopBar;
+class TwoLineTitle;
+}  // namespace ui
+
+class EventCard : public QFrame {
+    Q_OBJECT
+public:
+    EventCard(const Event& event, QWidget* parent = nullptr);
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+class CalendarScreen : public Screen {
+    Q_OBJECT
+public:
+    // An empty name is taken from the project file.
+    explicit CalendarScreen(QString projectId, QString projectName = {}, QWidget* parent = nullptr);
+
+    QCoro::Task<void> _loadEvents();
+    const EventList& _getEventsForDay(const QDate& day) const { return days_.eventsOn(day); }
+    const EventList& selectedEvents() const { return selected_; }
+    ui::MonthCalendar* calendar() const { return calendar_; }
+    QDate selectedDay() const { return selectedDay_; }
+    void selectDay(const QDate& day);
+    QString countText() const;
+    QList<EventCard*> cards() const;
+    int loads() const { return loads_; }
+
+    void retranslate() override;
+
+Q_SIGNALS:
+    void loaded();
+
+private:
+    void showSelected();
+    QCoro::Task<void> open(Event event);
+
+    QString projectId_, projectName_;
+    timeline::DayIndex days_;
+    EventList selected_;
+    QDate selectedDay_, focusedDay_;
+    int loads_ = 0;
+
+    ui::TopBar* bar_;
+    ui::TwoLineTitle* title_;
+    ui::MonthCalendar* calendar_;
+    QLabel* count_;
+    QStackedWidget* body_;
+    QLabel* emptyText_;
+    QWidget* cardsBox_;
+    QVBoxLayout* cardsLayout_;
+};

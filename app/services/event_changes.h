@@ -1,0 +1,27 @@
+// Changes of part of a stored event: the stored event is read again inside
+// the write queue and only the changed keys and "updatedAt" are replaced, so a
+// screen's older copy never overwrites what another screen stored meanwhile.
+#pragma once
+
+#include "models/event.h"
+#include "models/json.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+
+namespace eventchanges {
+
+// Runs change on the stored event object whose "id" is eventId, then stamps
+// the event's and the project's "updatedAt" and saves. Answers false (and
+// saves nothing) when the project or the event is no longer stored.
+QCoro::Task<bool> change(QString projectId, QString eventId, std::function<void(Json& stored)> change);
+// The blocking form, for code already inside the queue or off the UI thread.
+bool changeBlocking(const QString& projectId, const QString& eventId, const std::function<void(Json&)>& change);
+
+QCoro::Task<bool> setPinned(QString projectId, QString eventId, bool pinned);
+// Title, description and date of the edited event; every other stored field stays.
+QCoro::Task<bool> applyEdit(QString projectId, Event edited);
+
+}  // namespace eventchanges

@@ -1,0 +1,29 @@
+// A month calendar in the application's look: weeks from Sunday, gold
+// arrows, today in a light gold circle, the selected day in a gold circle,
+// and up to three gold dots under a day when a marker source is set.
+#pragma once
+
+#include <QCalendarWidget>
+
+#include <functional>
+
+namespace ui {
+
+class MonthCalendar : public QCalendarWidget {
+    Q_OBJECT
+public:
+    explicit MonthCalendar(QWidget* parent = nullptr);
+    // How many dots a day gets (at most three are drawn).
+    void setMarkers(std::function<int(const QDate&)> markers);
+    int markersOn(const QDate& day) const;
+    // Repaints every cell (after the marker source's data changed).
+    void refreshCells() { updateCells(); }
+
+protected:
+    void paintCell(QPainter* p, const QRect& rect, QDate date) const override;
+
+private:
+    std::function<int(const QDate&)> markers_;
+};
+
+}  // namespace ui

@@ -1,0 +1,179 @@
+// Pictures of the timeline and the calendar of a prepared project, in the
+// application's root (style sheet, theme), without clicking through the
+// screens before them.
+//
+//   screen_shots OUT_DIR [NAME...]
+#include "app_root.h"
+#include "models/timestamps.h"
+#include "screens/calendar_screen.h"
+#include "screens/events/event_form_screen.h"
+#include "screens/events/timeline_screen.h"
+#include "services/settings_controllers.h"
+#include "services/storage_service.h"
+#include "widgets/bottom_sheet.h"
+#include "widgets/dialogs.h"
+#include "widgets/navigator.h"
+#include "widgets/theme.h"
+#include "services/async.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+void spin(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+std::string at(int daysAgo, int hour, int minute) {
+    const QDateTime d(QDate::currentDate().addDays(-daysAgo), QTime(hour, minute));
+    return timestamps::format(d).toStdString();
+}
+
+QString prepareProject() {
+    const QString id = ids::newProjectId();
+    const std::string later = timestamps::format(QDateTime::currentDateTime().addDays(3)).toStdString();
+    Json events = Json::array();
+    auto event = [&](const char* eid, const char* title, const char* description, const std::string& date) {
+        Json e = {{"id", eid},         {"title", title},          {"description", description},
+                  {"eventDate", date}, {"registeredAt", date},    {"updatedAt", date},
+                  {"photos", Json::array()}, {"documents", Json::array()}, {"audios", Json::array()},
+                  {"mainNote", ""},    {"quickNotes", Json::array()}, {"videos", Json::array()},
+                  {"pinned", false},   {"conversations", Json::array()}};
+        events.push_back(e);
+        return events.size() - 1;
+    };
+    auto i = event("1001", "Moving day", "Keys handed over at noon", at(40, 9, 30));
+    events[i]["pinned"] = true;
+    events[i]["mainNote"] = "Boxes for the kitchen are labelled in red.";
+    events[i]["documents"] = Json::array({{{"id", "d1"}, {"name", "Lease contract.pdf"}, {"comment", "signed"}, {"registeredAt", at(40, 10, 0)}}});
+    i = event("1002", "Beach trip", "Sunny, light wind", at(0, 8, 15));
+    events[i]["photos"] = Json::array({{{"id", "p1"}, {"comment", "Sunrise over the bay"}, {"registeredAt", at(0, 8, 40)}},
+                                       {{"id", "p2"}, {"comment", ""}, {"registeredAt", at(0, 9, 5)}}});
+    events[i]["videos"] = Json::array({{{"id", "v1"}, {"name", "Waves.mp4"}, {"registeredAt", at(0, 9, 20)}}});
+    events[i]["reminders"] = Json::array({{{"id", "r1"}, {"at", later}, {"note", "print photos"}}});
+    i = event("1003", "Lunch with Marta", "", at(0, 13, 0));
+    events[i]["quickNotes"] = Json::array({{{"id", "n1"}, {"text", "She recommends the bookshop on Calle Mayor"}, {"createdAt", at(0, 14, 10)}}});
+    event("1004", "Evening concert", "Open-air stage by the river", at(0, 20, 30));
+    i = event("1005", "Doctor's appointment", "Yearly check-up", at(1, 11, 0));
+    events[i]["audios"] = Json::array({{{"id", "a1"}, {"name", "Advice.m4a"}, {"comment", ""}, {"registeredAt", at(1, 11, 40)}}});
+    event("1006", "Bike repair", "New chain and brakes", at(3, 17, 45));
+    i = event("1007", "Grandma's birthday", "", at(9, 16, 0));
+    events[i]["photos"] = Json::array({{{"id", "p3"}, {"comment", "The cake"}, {"registeredAt", at(9, 17, 0)}}});
+    events[i]["mainNote"] = "Call again next week.";
+    event("1008", "Garden", "Planted tomatoes and basil", at(0, 18, 0));
+    Json project = {{"id", id.toStdString()},
+                    {"name", "Family diary"},
+                    {"description", "Everything that happened this year"},
+                    {"createdAt", at(60, 9, 0)},
+                    {"updatedAt", at(0, 9, 0)},
+                    {"events", events}};
+    QCoro::waitFor(StorageService::saveImportedProject(project));
+    return id;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: screen_shots OUT_DIR [NAME...]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QStringList only;
+    for (int a = 2; a < argc; ++a) only << QString::fromLocal8Bit(argv[a]);
+    QDir().mkpath(out);
+    StorageService::_resetForTesting();
+    languageController().setLanguage(qEnvironmentVariable("AMB_LANG", "en"));
+    const QString id = prepareProject();
+
+    struct Shot {
+        const char* name;
+        bool dark;
+        QSize size;
+        std::function<void(Navigator*)> setUp;
+    };
+    auto timeline = [id](Navigator* nav) {
+        auto* s = new TimelineScreen(id);
+        nav->removeAllAndPush(s);
+        while (s->loads() < 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    auto calendar = [id](Navigator* nav) {
+        auto* c = new CalendarScreen(id);
+        nav->removeAllAndPush(c);
+        while (c->loads() < 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    const Shot shots[] = {
+        {"timeline_light", false, {1000, 760}, timeline},
+        {"timeline_dark", true, {1000, 760}, timeline},
+        {"timeline_narrow_light", false, {460, 800}, timeline},
+        {"timeline_search_dark", true, {1000, 760}, [&](Navigator* nav) {
+             timeline(nav);
+             auto* s = qobject_cast<TimelineScreen*>(nav->top());
+             s->setFilter("photo");
+             s->setSearching(true);
+             s->findChild<QLineEdit*>("searchField")->setText("sun");
+         }},
+        {"timeline_menu_light", false, {1000, 760}, [&](Navigator* nav) {
+             timeline(nav);
+             auto* s = qobject_cast<TimelineScreen*>(nav->top());
+             async::detach(s->_onItemLongPress(s->row(0)));
+         }},
+        {"calendar_light", false, {1000, 860}, calendar},
+        {"calendar_dark", true, {1000, 860}, calendar},
+        {"event_form_light", false, {1000, 760}, [](Navigator* nav) {
+             nav->removeAllAndPush(new NewEventScreen);
+         }},
+        {"date_picker_light", false, {1000, 760}, [](Navigator* nav) {
+             auto* form = new NewEventScreen;
+             nav->removeAllAndPush(form);
+             async::detach(form->_pickDate());
+         }},
+        {"time_picker_dark", true, {1000, 760}, [](Navigator* nav) {
+             auto* form = new NewEventScreen;
+             nav->removeAllAndPush(form);
+             async::detach(form->_pickDate());
+             spin(200);
+             if (auto* d = ui::openDialog()) d->accept();
+         }},
+    };
+    for (const Shot& shot : shots) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(shot.name))) continue;
+        themeController().setTheme(shot.dark ? ThemeMode::dark : ThemeMode::light);
+        auto* root = new AmbrelithApp;
+        root->resize(shot.size);
+        root->show();
+        spin(100);
+        shot.setUp(root->navigator());
+        spin(700);
+        const QString file = out + QLatin1Char('/') + QLatin1String(shot.name) + QStringLiteral(".png");
+        // An open dialog is a window of its own: the picture is of it.
+        if (auto* d = ui::openDialog()) {
+            d->grab().save(file);
+            d->reject();
+        } else {
+            root->grab().save(file);
+        }
+        std::printf("%s\n", qPrintable(file));
+        if (auto* sheet = ui::BottomSheet::current()) sheet->choose(-1);
+        delete root;
+        spin(50);
+    }
+    return 0;
+}
