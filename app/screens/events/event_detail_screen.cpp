@@ -41,7 +41,7 @@
 
 namespace {
 
-struct CardSpec {
+struct CardKind {
     const char* key;
     const char* icon;
     const char* list;      // the event's list of items
@@ -49,8 +49,8 @@ struct CardSpec {
     const char* emptyKey;  // the preview of an empty list
 };
 
-const std::array<CardSpec, EventDetailScreen::kCards>& cardSpecs() {
-    static const std::array<CardSpec, EventDetailScreen::kCards> specs{{
+const std::array<CardKind, EventDetailScreen::kCards>& cardKinds() {
+    static const std::array<CardKind, EventDetailScreen::kCards> kinds{{
         {"photos", "photo", "photos", "", "noPhotosYet"},
         {"videos", "video", "videos", "Video", "noVideosYet"},
         {"documents", "document", "documents", "Doc", "noDocumentsYet"},
@@ -58,7 +58,7 @@ const std::array<CardSpec, EventDetailScreen::kCards>& cardSpecs() {
         {"notes", "note", "quickNotes", "", "noQuickNotesYet"},
         {"conversations", "chat", "conversations", "", "noConversationsYet"},
     }};
-    return specs;
+    return kinds;
 }
 
 const Json& itemsOf(const Event& e, int card) {
@@ -269,22 +269,22 @@ int EventDetailScreen::cardCount(const Event& e, int card) {
 }
 
 QString EventDetailScreen::cardPreview(const Event& e, int card) {
-    const CardSpec& spec = cardSpecs()[static_cast<size_t>(card)];
+    const CardKind& kind = cardKinds()[static_cast<size_t>(card)];
     const Json& items = itemsOf(e, card);
     if (card == notesCard) {
         if (!e.mainNote.isEmpty()) return oneLine(e.mainNote);
         // Only quick notes: the first one's text.
         for (const Json& n : items)
             if (const QString t = json::textOr(n, "text").trimmed(); !t.isEmpty()) return oneLine(t);
-        return T::get(spec.emptyKey);
+        return T::get(kind.emptyKey);
     }
-    if (!items.is_array() || items.empty()) return T::get(spec.emptyKey);
+    if (!items.is_array() || items.empty()) return T::get(kind.emptyKey);
     if (card == photosCard) return {};
     QStringList names;
     for (size_t i = 0; i < items.size() && names.size() < 2; ++i) {
         const QString name = json::textOr(items[i], "name");
         if (!name.isEmpty()) names << oneLine(name);
-        else names << (card == conversationsCard ? T::get("conversations") : QString::fromLatin1(spec.unnamed));
+        else names << (card == conversationsCard ? T::get("conversations") : QString::fromLatin1(kind.unnamed));
     }
     return names.join(QStringLiteral(", "));
 }
@@ -295,9 +295,9 @@ void EventDetailScreen::buildContentTab() {
     const ui::Theme& theme = ui::Theme::instance();
     const ui::Colors& c = theme.colors();
     for (int card = 0; card < kCards; ++card) {
-        const CardSpec& spec = cardSpecs()[static_cast<size_t>(card)];
+        const CardKind& kind = cardKinds()[static_cast<size_t>(card)];
         auto* frame = new TapCard(inner);
-        frame->setObjectName(QStringLiteral("card_") + QString::fromLatin1(spec.key));
+        frame->setObjectName(QStringLiteral("card_") + QString::fromLatin1(kind.key));
         const bool open = cardAvailable_[static_cast<size_t>(card)];
         if (open) {
             frame->setCursor(Qt::PointingHandCursor);
@@ -312,14 +312,14 @@ void EventDetailScreen::buildContentTab() {
         QColor fill(ui::kGold);
         fill.setAlpha(theme.dark() ? 46 : 38);
         iconBox->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; border: none;").arg(ui::rgb(fill)));
-        iconBox->setPixmap(ui::icon(QString::fromLatin1(spec.icon), c.secondary, 24).pixmap(24, 24));
+        iconBox->setPixmap(ui::icon(QString::fromLatin1(kind.icon), c.secondary, 24).pixmap(24, 24));
         row->addWidget(iconBox, 0, Qt::AlignTop);
 
         auto* text = new QVBoxLayout;
         text->setSpacing(6);
         auto* nameRow = new QHBoxLayout;
         nameRow->setSpacing(8);
-        auto* name = new QLabel(T::get(spec.key), frame);
+        auto* name = new QLabel(T::get(kind.key), frame);
         name->setObjectName(QStringLiteral("cardName"));
         ui::setTextStyle(name, 15, QFont::Bold, {}, QStringLiteral("border: none;"));
         nameRow->addWidget(name);
