@@ -29,6 +29,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -718,16 +719,26 @@ TEST_F(EventPage, AllRemindersOpensAnEventOnItsRemindersTab) {
     EXPECT_EQ(s->pending()[1].row["reminderId"], "a");
     EXPECT_EQ(s->done()[0].row["reminderId"], "c");
     EXPECT_EQ(s->done()[1].row["reminderId"], "d");
-    EXPECT_EQ(heading(s, "remindersPending"), T::get("remindersPending") + " (2)");
-    QFrame* row = nullptr;
-    for (QFrame* f : s->findChildren<QFrame*>("reminderRow"))
-        if (f->property("reminderId") == "a") row = f;
-    ASSERT_TRUE(row);
-    const QString sub = row->findChild<QLabel*>("rowSubtitle")->text();
+    // The list as shown: headings, tiles, the hint.
+    ReminderListModel* m = s->model();
+    QStringList shown;
+    int rowOfA = -1;
+    for (int i = 0; i < m->rowCount(); ++i) {
+        const QModelIndex ix = m->index(i);
+        shown << ix.data().toString();
+        if (ix.data(ReminderListModel::ReminderIdRole) == "a") rowOfA = i;
+    }
+    EXPECT_EQ(shown, (QStringList{T::get("remindersPending") + " (2)", "Keys", "Dentist", T::get("remindersDone") + " (2)",
+                                  "Keys", "Old trip", T::get("reminderOpenEvent")}));
+    ASSERT_GE(rowOfA, 0);
+    const QString sub = m->index(rowOfA).data(ReminderListModel::SubtitleRole).toString();
     EXPECT_TRUE(sub.endsWith("\nLake house • papers")) << sub.toStdString();
     EXPECT_TRUE(sub.contains(" • " + T::get("reminderLeft") + " ")) << sub.toStdString();
+    const QString oldTrip = m->index(5).data(ReminderListModel::SubtitleRole).toString();
+    EXPECT_EQ(oldTrip, "01/05/2023 08:00\nArchive") << "done: no time left; no note: the project alone";
 
-    QTest::mouseClick(row, Qt::LeftButton);
+    const QRect rect = s->list()->visualRect(m->index(rowOfA));
+    QTest::mouseClick(s->list()->viewport(), Qt::LeftButton, {}, rect.center());
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<EventDetailScreen*>(root_->navigator()->top()) != nullptr; }));
     auto* d = qobject_cast<EventDetailScreen*>(root_->navigator()->top());
     EXPECT_EQ(d->currentTab(), 2);
