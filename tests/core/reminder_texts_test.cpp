@@ -2,6 +2,8 @@
 // scheduling result, and the split into pending and done.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include "services/reminder_texts.h"
 #include "services/settings_controllers.h"
 #include "services/translations.h"
@@ -54,17 +56,12 @@ TEST(ReminderPresets, FollowTheClockAndDropSeconds) {
 // Tomorrow at nine is a calendar date, not 24 hours on: on the evening
 // before the clocks go forward, now + 24 h is already the day after tomorrow.
 TEST(ReminderPresets, TomorrowNineIsTheNextCalendarDay) {
-    const QByteArray oldTz = qgetenv("TZ");
-    qputenv("TZ", "Europe/Madrid");
-    tzset();
+    testsupport::TimeZone zone("Europe/Madrid");
     const QDateTime eve(QDate(2027, 3, 27), QTime(23, 30));
     ASSERT_EQ(eve.addSecs(86'400).date(), QDate(2027, 3, 29)) << "the zone has no clock change here";
     EXPECT_EQ(reminders::presets(eve)[4].at, QDateTime(QDate(2027, 3, 28), QTime(9, 0)));
     const QDateTime autumn(QDate(2027, 10, 30), QTime(0, 30));
     EXPECT_EQ(reminders::presets(autumn)[4].at, QDateTime(QDate(2027, 10, 31), QTime(9, 0)));
-    if (oldTz.isEmpty()) qunsetenv("TZ");
-    else qputenv("TZ", oldTz);
-    tzset();
 }
 
 TEST(ReminderTexts, TimeLeft) {
