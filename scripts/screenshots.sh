@@ -33,7 +33,6 @@ ONBOARDED='.onboarding_done=done'
 # for months (the archive hint) and two archived. Dates are relative to now so
 # the cards read "Today", "Yesterday", "3 days ago".
 PROJECT_DATA=$(mktemp -d)
-trap 'rm -rf "$PROJECT_DATA"' EXIT
 make_projects() {
     local dir=$PROJECT_DATA
     mkdir -p "$dir/projects"
@@ -65,6 +64,57 @@ make_projects() {
 }
 make_projects
 PROJECTS=("projects_index.json=@$PROJECT_DATA/projects_index.json" "projects=@$PROJECT_DATA/projects")
+
+# One project whose middle event holds a bit of everything, for the event
+# page: reached through the settings menu's reminders and the event's tabs.
+# Photos lie beside the data (absolute paths, as the program stores them).
+EVENT_DATA=$(mktemp -d)
+trap 'rm -rf "$PROJECT_DATA" "$EVENT_DATA"' EXIT
+make_event_project() {
+    local dir=$EVENT_DATA id=6a7b0001-2c3d-4e5f-8a9b-0c1d2e3f4a5b
+    mkdir -p "$dir/projects" "$dir/pictures"
+    local colours=("#8DB3C7-#2F5D73" "#E9C46A-#B5651D" "#9BC59D-#3C6E47" "#D8A7B1-#7D4E57" "#B0B0D8-#4B4B8F")
+    local photos="" i
+    for i in "${!colours[@]}"; do
+        convert -size 240x180 "gradient:${colours[$i]}" "$dir/pictures/site_$i.png"
+        photos+="${photos:+,}{\"id\":\"$((1709650029200 + i))\",\"path\":\"$dir/pictures/site_$i.png\",\"comment\":\"\",\"takenAt\":\"2024-03-05T10:00:00.000\",\"registeredAt\":\"2024-03-07T18:30:00.000\"}"
+    done
+    at() { date -d "$1" +%Y-%m-%dT%H:%M:00.000; }
+    local reminders
+    reminders="{\"id\":\"1\",\"at\":\"$(at '+3 hours 20 minutes')\",\"note\":\"Call the plumber\",\"notificationId\":11,\"createdAt\":\"$(at now)\"}"
+    reminders+=",{\"id\":\"2\",\"at\":\"$(at '+4 days')\",\"note\":\"\",\"notificationId\":12,\"createdAt\":\"$(at now)\"}"
+    reminders+=",{\"id\":\"3\",\"at\":\"$(at '-2 days')\",\"note\":\"Pick up the keys\",\"notificationId\":13,\"createdAt\":\"$(at '-5 days')\"}"
+    local event
+    event=$(cat <<JSON
+{"id":"1709650029123","title":"Foundations poured","description":"The concrete truck came at seven; the slab is 18 m² and level.",
+ "eventDate":"2024-03-05T08:15:00.000","registeredAt":"2024-03-07T18:30:00.000","updatedAt":"2024-03-07T18:30:00.000",
+ "photos":[$photos],
+ "documents":[{"id":"1","path":"/nowhere/permit.pdf","name":"Building permit.pdf","extension":"pdf"},
+              {"id":"2","path":"/nowhere/plan.pdf","name":"Floor plan rev. C.pdf","extension":"pdf"},
+              {"id":"3","path":"/nowhere/quote.pdf","name":"Quote.pdf","extension":"pdf"}],
+ "audios":[{"id":"4","path":"/nowhere/a.m4a","name":"Call with the architect"}],
+ "mainNote":"Foundations poured on a dry morning. The crew finished the north wall before noon.",
+ "quickNotes":[{"id":"5","text":"Ask for the drainage quote","createdAt":"2024-03-07T18:31:00.000"},
+               {"id":"6","text":"Concrete needs seven days before the next load. Keep it wet in the afternoons.","createdAt":"2024-03-08T09:12:00.000"},
+               {"id":"7","text":"Photos of the rebar for the insurer","createdAt":"2024-03-08T10:02:00.000"}],
+ "videos":[],"pinned":false,"conversations":[{"id":"8","name":"Site crew","source":"whatsapp"}],
+ "reminders":[$reminders]}
+JSON
+)
+    printf '{"id":"%s","name":"Lake house","description":"Building the lake house","createdAt":"2024-02-01T09:00:00.000","updatedAt":"%s","events":[%s,%s,%s]}' \
+        "$id" "$(at now)" \
+        '{"id":"1709650029100","title":"Site survey","eventDate":"2024-02-20T09:00:00.000","registeredAt":"2024-02-20T12:00:00.000"}' \
+        "$event" \
+        '{"id":"1709650029300","title":"Walls up","eventDate":"2024-04-02T09:00:00.000","registeredAt":"2024-04-02T12:00:00.000"}' \
+        >"$dir/projects/$id.json"
+    printf '[{"id":"%s","name":"Lake house","description":"Building the lake house","createdAt":"2024-02-01T09:00:00.000","updatedAt":"%s"}]' \
+        "$id" "$(at now)" >"$dir/projects_index.json"
+}
+make_event_project
+EVENT=("projects_index.json=@$EVENT_DATA/projects_index.json" "projects=@$EVENT_DATA/projects")
+# System menu, "My reminders", the first pending reminder: the event on its
+# reminders tab. Then the content and information tabs, and the notes card.
+TO_EVENT="1173,30 1090,179 640,146"
 
 selected() {
     [ ${#SELECTED[@]} -eq 0 ] && return 0
@@ -153,6 +203,18 @@ all_shots() {
     CLICKS="1025,100" shot projects_review_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
     CLICKS="1101,30" shot new_project_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
     shot projects_empty_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED"
+    # The event page.
+    CLICKS="1173,30 1090,179" shot reminders_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="1173,30 1090,179" shot reminders_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="$TO_EVENT" shot event_reminders_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="$TO_EVENT" shot event_reminders_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="$TO_EVENT 213,86" shot event_content_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="$TO_EVENT 213,86" shot event_content_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="$TO_EVENT 640,86" shot event_info_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="$TO_EVENT 640,86" shot event_info_dark 8 "$DARK" "$(lang es)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="$TO_EVENT 640,155" shot event_reminder_sheet_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="$TO_EVENT 213,86 640,520" shot notes_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="$TO_EVENT 213,86 640,520" shot notes_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
 }
 
 all_shots

@@ -6,6 +6,9 @@
 #include "models/event.h"
 
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 class Screen;
 
@@ -30,3 +33,8 @@ Screen* makeImportScreen();
 Screen* makeGlobalSearchScreen();
 Screen* makeProjectStatsScreen(const QString& projectId, const QString& projectName);
 Screen* makeShareTargetScreen(const QString& filePath);
+Screen* makeConversationsScreen(const QString& projectId, const Event& event);
+// The edit-event form closes with the edited event; its opener reads the
+// popped value back with readEditedEvent (std::nullopt: cancelled).
+Screen* makeEditEventScreen(const Event& event);
+std::optional<Event> readEditedEvent(const QVariant& result);

@@ -409,9 +409,23 @@ QCoro::Task<std::vector<Json>> StorageService::loadAllReminders() {
     auto job = [] {
         std::vector<Json> rows;
         for (const Project& p : Blocking::loadProjects()) {
-            for (const Json& e : eventsOf(p)) {
+            // A value of the wrong kind skips that project or event only.
+            if (!p.is_object()) continue;
+            Json events;
+            try {
+                events = eventsOf(p);
+            } catch (const TypeError&) {
+                continue;
+            }
+            for (const Json& e : events) {
                 if (!e.is_object()) continue;
-                for (const Json& r : Event::remindersFromJson(e)) {
+                std::vector<Json> records;
+                try {
+                    records = Event::remindersFromJson(e);
+                } catch (const TypeError&) {
+                    continue;
+                }
+                for (const Json& r : records) {
                     const auto at = timestamps::parse(json::textOr(r, "at"));
                     if (!at) continue;
                     Json row = Json::object();

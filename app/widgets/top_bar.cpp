@@ -34,7 +34,27 @@ void drawIcon(QPainter& p, const QString& n, double s) {
             p.drawPath(path);
         }
     };
-    if (n == "back" || n == "chevron-left") {
+    if (n == "alarm-off") {
+        C(0.5, 0.54, 0.26), L(0.2, 0.26, 0.32, 0.16), L(0.8, 0.26, 0.68, 0.16), L(0.18, 0.2, 0.82, 0.86);
+    } else if (n == "alarm-add") {
+        C(0.5, 0.54, 0.26), L(0.5, 0.42, 0.5, 0.66), L(0.38, 0.54, 0.62, 0.54);
+        L(0.2, 0.26, 0.32, 0.16), L(0.8, 0.26, 0.68, 0.16);
+    } else if (n == "info") {
+        C(0.5, 0.5, 0.32), L(0.5, 0.46, 0.5, 0.66);
+        p.setBrush(p.pen().color()), C(0.5, 0.34, 0.03), p.setBrush(Qt::NoBrush);
+    } else if (n == "grid") {
+        R(0.2, 0.2, 0.24, 0.24, 0.04), R(0.56, 0.2, 0.24, 0.24, 0.04), R(0.2, 0.56, 0.24, 0.24, 0.04),
+            R(0.56, 0.56, 0.24, 0.24, 0.04);
+    } else if (n == "refresh") {
+        QPainterPath arc;
+        arc.arcMoveTo(QRectF(0.22 * s, 0.22 * s, 0.56 * s, 0.56 * s), 60);
+        arc.arcTo(QRectF(0.22 * s, 0.22 * s, 0.56 * s, 0.56 * s), 60, 280);
+        p.drawPath(arc);
+        poly({{0.56, 0.16}, {0.66, 0.26}, {0.54, 0.34}});
+    } else if (n == "save") {
+        poly({{0.2, 0.2}, {0.68, 0.2}, {0.8, 0.32}, {0.8, 0.8}, {0.2, 0.8}, {0.2, 0.2}});
+        R(0.32, 0.2, 0.3, 0.18), R(0.3, 0.54, 0.4, 0.26);
+    } else if (n == "back" || n == "chevron-left") {
         if (n == "back") L(0.2, 0.5, 0.8, 0.5);
         poly({{0.5, 0.2}, {0.2, 0.5}, {0.5, 0.8}});
     } else if (n == "chevron-right") {

@@ -36,6 +36,7 @@ private:
     QWidget* titleWidget_ = nullptr;
 };
 
+// Also "alarm-off", "alarm-add", "info", "grid", "save", "refresh".
 // A gold line icon drawn by the application ("back", "add", "search", "more",
 // "edit", "delete", "pin", "calendar", "settings", "backup", "import", "close",
 // "check", "bell", "photo", "video", "audio", "document", "note", "chat",

@@ -715,7 +715,8 @@ TEST_F(StorageTest, AWrongKindInAStoredProjectFailsTheOperationCleanly) {
     EXPECT_THROW(await(StorageService::deleteEventFromProject(a, "1")), TypeError);
     EXPECT_THROW(await(StorageService::addEventReminder(b, "1", J(R"({"id":"r"})"))), TypeError);
     EXPECT_THROW(await(StorageService::removeEventReminder(b, "1", "r")), TypeError);
-    EXPECT_THROW(await(StorageService::loadAllReminders()), TypeError);
+    // A read: what cannot be read is left out, the rest is listed.
+    EXPECT_TRUE(await(StorageService::loadAllReminders()).empty());
     EXPECT_EQ(readFile(projectFile(a)), aBefore);
     EXPECT_EQ(readFile(projectFile(b)), bBefore);
 

@@ -34,22 +34,7 @@ std::vector<std::string> rows(const std::vector<TimelineItem>& items, const std:
     return out;
 }
 
-class TimeZone {
-public:
-    explicit TimeZone(const char* tz) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", tz);
-        tzset();
-    }
-    ~TimeZone() {
-        if (had_) qputenv("TZ", old_);
-        else qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray old_;
-    bool had_;
-};
+using testsupport::TimeZone;
 
 class Language {
 public:

@@ -60,6 +60,20 @@ T await(QCoro::Task<T>&& task) {
     if constexpr (!std::is_void_v<T>) return std::move(*result);
 }
 
+// Runs one test in a fixed time zone (whose clock-change nights are known)
+// and puts the previous one back.
+class TimeZone {
+public:
+    explicit TimeZone(const char* tz);
+    ~TimeZone();
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    QByteArray old_;
+    bool had_;
+};
+
 // Spins the event loop until pred holds or timeoutMs passes; answers pred().
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 

@@ -41,24 +41,6 @@ using testsupport::writeFile;
 
 namespace {
 
-// A fixed zone for one test: its nights with a clock change are known.
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char* tz) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", tz);
-        tzset();
-    }
-    ~ZoneGuard() {
-        if (had_) qputenv("TZ", old_);
-        else qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray old_;
-    bool had_;
-};
-
 QDateTime local(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
 
 }  // namespace
@@ -89,7 +71,7 @@ TEST(ProjectLabels, FolderLabelNeverSplitsACharacter) {
 
 TEST(ProjectLabels, DatesCountCalendarDays) {
     languageController().setLanguage(QStringLiteral("en"));
-    ZoneGuard zone("Europe/Madrid");
+    testsupport::TimeZone zone("Europe/Madrid");
     auto daysAgo = [](int n) { return T::get("daysAgoFmt").replace("{n}", QString::number(n)); };
     struct Case {
         const char* what;

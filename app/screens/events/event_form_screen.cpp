@@ -1,4 +1,5 @@
 #include "screens/events/event_form_screen.h"
+#include "screens/screen_factories.h"
 
 #include "models/timestamps.h"
 #include "services/async.h"
@@ -180,3 +181,6 @@ void EditEventScreen::save() {
     edited.updatedAt = timestamps::nowText();
     if (auto* n = navigator()) n->popScreen(this, eventFormResult(edited));
 }
+
+Screen* makeEditEventScreen(const Event& event) { return new EditEventScreen(event); }
+std::optional<Event> readEditedEvent(const QVariant& result) { return eventFromFormResult(result); }

@@ -1,0 +1,118 @@
+// The notes of one event: its main note and its quick notes, shown one at a
+// time on a card that pages by arrows or a swipe. Arrows at the top switch
+// to the previous or next event of the project without leaving the screen.
+#pragma once
+
+#include "models/event.h"
+#include "models/items.h"
+#include "widgets/screen.h"
+
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QPointF>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+namespace ui {
+class ElidedLabel;
+class Spinner;
+class TopBar;
+class TwoLineTitle;
+}  // namespace ui
+
+class NotesScreen : public Screen {
+    Q_OBJECT
+public:
+    static constexpr double kSwipeVelocity = 200.0;  // logical pixels per second
+
+    NotesScreen(QString projectId, Event event, QWidget* parent = nullptr);
+
+    const Event& currentEvent() const { return currentEvent_; }
+    const std::vector<Note>& quickNotes() const { return quickNotes_; }
+    int quickNoteIndex() const { return quickNoteIndex_; }
+    const std::vector<Event>& events() const { return events_; }
+    int eventIndex() const { return eventIndex_; }
+    bool saving() const { return saving_; }
+    // The shown event's notes have been read from storage.
+    bool eventLoaded() const { return loaded_; }
+    // The project's events have been read for the switcher.
+    bool eventsListed() const { return listed_; }
+
+    QPlainTextEdit* editor() const { return editor_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* deleteButton() const { return delete_; }
+    QToolButton* previousEventButton() const { return prevEvent_; }
+    QToolButton* nextEventButton() const { return nextEvent_; }
+    QWidget* switcher() const { return switcher_; }
+    QWidget* noteCard() const { return card_; }
+
+    QCoro::Task<void> _loadFromStorage();
+    QCoro::Task<void> _loadAllEvents();
+    QCoro::Task<std::optional<Event>> _getCurrentEvent();
+    QCoro::Task<void> _navigateToEvent(int index);
+    QCoro::Task<void> _saveMainNote();
+    QCoro::Task<void> _clearMainNote();
+    QCoro::Task<void> _addQuickNote();
+    QCoro::Task<void> _editQuickNote(Note note);
+    QCoro::Task<void> _deleteQuickNote(Note note);
+    void showQuickNote(int index);
+    // The end of a horizontal drag on the note card, with its velocity.
+    void _onSwipeEnd(std::optional<double> velocity);
+    static QString _formatDate(const QString& text);
+
+    void retranslate() override;
+
+Q_SIGNALS:
+    void notesLoaded();
+    void eventsLoaded();
+    void changed();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void build();
+    void buildQuickNotes();
+    void updateButtons();
+    // Stores a copy of stored with the quick notes or main note changed.
+    QCoro::Task<void> store(Event rebuilt);
+
+    QString projectId_;
+    Event event_;
+    Event currentEvent_;
+    std::vector<Note> quickNotes_;
+    int quickNoteIndex_ = 0;
+    bool saving_ = false;
+    bool loaded_ = false;
+    bool listed_ = false;
+    std::vector<Event> events_;
+    int eventIndex_ = 0;
+
+    ui::TopBar* bar_;
+    ui::TwoLineTitle* title_;
+    QToolButton* addAction_;
+    QWidget* switcher_;
+    QToolButton *prevEvent_, *nextEvent_;
+    ui::ElidedLabel* switcherTitle_;
+    QLabel *mainHeading_, *quickHeading_, *mainIcon_, *quickIcon_;
+    QPlainTextEdit* editor_;
+    QPushButton *save_, *delete_, *addButton_;
+    ui::Spinner* saveSpinner_;
+    QWidget* quickArea_;
+    QVBoxLayout* quickLayout_;
+    QWidget* card_ = nullptr;
+
+    // Swipe tracking on the card.
+    bool dragging_ = false;
+    QPointF lastPos_;
+    QElapsedTimer dragClock_;
+    qint64 lastMs_ = 0;
+    double velocity_ = 0;
+    bool haveVelocity_ = false;
+};
