@@ -129,20 +129,7 @@ inline bool zipIsWhole(const QString& path) {
     return ok;
 }
 
-// Whether the task ends with an error (waitFor itself does not return
-// when a task fails).
-template <typename T>
-bool fails(QCoro::Task<T> task) {
-    auto body = [](QCoro::Task<T> t) -> QCoro::Task<bool> {
-        try {
-            co_await t;
-        } catch (...) {
-            co_return true;
-        }
-        co_return false;
-    };
-    return QCoro::waitFor(body(std::move(task)));
-}
+using testsupport::fails;
 
 inline QStringList rootNames(const QString& folder) {
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);

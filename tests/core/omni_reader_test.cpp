@@ -30,18 +30,7 @@ std::map<QString, QByteArray> filesBelow(const QString& folder) {
     return out;
 }
 
-template <typename T>
-bool fails(QCoro::Task<T> task) {
-    auto body = [](QCoro::Task<T> t) -> QCoro::Task<bool> {
-        try {
-            co_await t;
-        } catch (...) {
-            co_return true;
-        }
-        co_return false;
-    };
-    return QCoro::waitFor(body(std::move(task)));
-}
+using testsupport::fails;
 
 class OmniReader : public ::testing::Test {
 protected:

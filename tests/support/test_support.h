@@ -60,6 +60,17 @@ T await(QCoro::Task<T>&& task) {
     if constexpr (!std::is_void_v<T>) return std::move(*result);
 }
 
+// Whether the task ends with an error.
+template <typename T>
+bool fails(QCoro::Task<T>&& task) {
+    try {
+        await(std::move(task));
+    } catch (...) {
+        return true;
+    }
+    return false;
+}
+
 // Runs one test in a fixed time zone (whose clock-change nights are known)
 // and puts the previous one back.
 class TimeZone {
