@@ -575,6 +575,19 @@ QCoro::Task<void> NotesScreen::_clearMainNote() {
     co_await _saveMainNote();
 }
 
+// Stores the rebuilt event; a failure is logged and shown, and answers false.
+QCoro::Task<bool> NotesScreen::_storeOrTell(Event rebuilt, const char* what) {
+    Alive<NotesScreen> self = this;
+    try {
+        co_await store(std::move(rebuilt));
+    } catch (const std::exception& e) {
+        qWarning() << what << e.what();
+        if (self) ui::showMessage(T::get("errorTitle"), ui::MessageKind::error);
+        co_return false;
+    }
+    co_return true;
+}
+
 QCoro::Task<void> NotesScreen::_addQuickNote() {
     Alive<NotesScreen> self = this;
     const auto answer = co_await askText(this, T::get("addQuickNote"), QString(), T::get("writeNote"), T::get("add"));
@@ -585,13 +598,8 @@ QCoro::Task<void> NotesScreen::_addQuickNote() {
     const Note note{ids::millis(), answer->trimmed(), timestamps::nowText()};
     Event rebuilt = *stored;
     rebuilt.quickNotes.push_back(note.toJson());
-    try {
-        co_await store(rebuilt);
-    } catch (const std::exception& e) {
-        qWarning() << "storing a quick note failed:" << e.what();
-        if (self) ui::showMessage(T::get("errorTitle"), ui::MessageKind::error);
-        co_return;
-    }
+    const bool saved = co_await _storeOrTell(rebuilt, "storing a quick note failed:");
+    if (!saved) co_return;
     if (!self || currentEvent_.id != id) co_return;
     quickNotes_.push_back(note);
     quickNoteIndex_ = static_cast<int>(quickNotes_.size()) - 1;
@@ -611,13 +619,8 @@ QCoro::Task<void> NotesScreen::_editQuickNote(Note note) {
         if (n.id == note.id) n = Note{note.id, answer->trimmed(), n.createdAt};
     Event rebuilt = *stored;
     rebuilt.quickNotes = notesJson(next);
-    try {
-        co_await store(rebuilt);
-    } catch (const std::exception& e) {
-        qWarning() << "storing a quick note failed:" << e.what();
-        if (self) ui::showMessage(T::get("errorTitle"), ui::MessageKind::error);
-        co_return;
-    }
+    const bool saved = co_await _storeOrTell(rebuilt, "storing a quick note failed:");
+    if (!saved) co_return;
     if (!self || currentEvent_.id != id) co_return;
     quickNotes_ = std::move(next);
     buildQuickNotes();
@@ -636,13 +639,8 @@ QCoro::Task<void> NotesScreen::_deleteQuickNote(Note note) {
     std::erase_if(next, [&](const Note& n) { return n.id == note.id; });
     Event rebuilt = *stored;
     rebuilt.quickNotes = notesJson(next);
-    try {
-        co_await store(rebuilt);
-    } catch (const std::exception& e) {
-        qWarning() << "deleting a quick note failed:" << e.what();
-        if (self) ui::showMessage(T::get("errorTitle"), ui::MessageKind::error);
-        co_return;
-    }
+    const bool saved = co_await _storeOrTell(rebuilt, "deleting a quick note failed:");
+    if (!saved) co_return;
     if (!self || currentEvent_.id != id) co_return;
     quickNotes_ = std::move(next);
     if (quickNoteIndex_ >= static_cast<int>(quickNotes_.size()) && quickNoteIndex_ > 0) --quickNoteIndex_;

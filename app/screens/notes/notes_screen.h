@@ -82,6 +82,7 @@ private:
     void updateButtons();
     // Stores a copy of stored with the quick notes or main note changed.
     QCoro::Task<void> store(Event rebuilt);
+    QCoro::Task<bool> _storeOrTell(Event rebuilt, const char* what);
 
     QString projectId_;
     Event event_;
