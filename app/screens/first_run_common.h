@@ -1,6 +1,8 @@
 // Small layout and style helpers shared by the first-run screens and the guide.
 #pragma once
 
+#include <QScrollArea>
+
 #include "widgets/theme.h"
 
 #include <QBoxLayout>
@@ -44,6 +46,28 @@ inline QColor onBackground(const QColor& c) {
     if (!ui::Theme::instance().dark()) return c;
     return QColor::fromRgbF(c.redF() + (1 - c.redF()) * 0.35, c.greenF() + (1 - c.greenF()) * 0.35,
                             c.blueF() + (1 - c.blueF()) * 0.35);
+}
+
+// One swiped page: a vertical scroll area whose body holds a centred column
+// of at most maxWidth; `outer` is the body's layout (stretches go there).
+struct ScrollPage {
+    QScrollArea* scroll;
+    QWidget* body;
+    QVBoxLayout* outer;
+    QVBoxLayout* column;
+};
+inline ScrollPage scrollPage(const QMargins& margins, int maxWidth) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(scroll);
+    auto* outer = new QVBoxLayout(body);
+    outer->setContentsMargins(margins);
+    outer->addStretch(1);
+    QVBoxLayout* column = centeredColumn(outer, body, maxWidth);
+    column->setSpacing(0);
+    return {scroll, body, outer, column};
 }
 
 // The greys of the first-run screens in the current theme.

@@ -52,16 +52,11 @@ OnboardingScreen::OnboardingScreen(QWidget* parent) : Screen(parent) {
 
     view_ = new ui::PageView(this);
     for (const Page& pg : pages()) {
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* body = new QWidget(scroll);
-        auto* bl = new QVBoxLayout(body);
-        bl->setContentsMargins(8, 8, 8, 8);
-        bl->addStretch(1);
-        QVBoxLayout* col = firstrun::centeredColumn(bl, body, 520);
-        col->setSpacing(0);
+        const firstrun::ScrollPage page = firstrun::scrollPage(QMargins(8, 8, 8, 8), 520);
+        QScrollArea* scroll = page.scroll;
+        QWidget* body = page.body;
+        QVBoxLayout* bl = page.outer;
+        QVBoxLayout* col = page.column;
         PageLabels pl{};
         pl.circle = new QLabel(body);
         pl.circle->setObjectName(QStringLiteral("pageCircle"));

@@ -47,17 +47,12 @@ TutorialScreen::TutorialScreen(std::function<void()> onFinish, QWidget* parent) 
     view_ = new ui::PageView(this);
     const auto pages = _pages();
     for (size_t i = 0; i < pages.size(); ++i) {
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* body = new QWidget(scroll);
-        auto* bl = new QVBoxLayout(body);
-        bl->setContentsMargins(24, 24, 24, 16);
         // A little above the middle when the page is shorter than the view.
-        bl->addStretch(1);
-        QVBoxLayout* col = firstrun::centeredColumn(bl, body, 600);
-        col->setSpacing(0);
+        const firstrun::ScrollPage page = firstrun::scrollPage(QMargins(24, 24, 24, 16), 600);
+        QScrollArea* scroll = page.scroll;
+        QWidget* body = page.body;
+        QVBoxLayout* bl = page.outer;
+        QVBoxLayout* col = page.column;
         PageLabels pl{};
         pl.chip = new QLabel(body);
         pl.chip->setObjectName(QStringLiteral("stepChip"));
