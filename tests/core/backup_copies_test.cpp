@@ -9,9 +9,9 @@ namespace {
 using testsupport::readFile;
 using testsupport::writeFile;
 
-const QString kIdA = QStringLiteral("aaaaaaaa-0d4e-4f5a-9b6c-7d8e9f0a1b2c");
-const QString kIdB = QStringLiteral("bbbbbbbb-0d4e-4f5a-9b6c-7d8e9f0a1b2c");
-const QString kIdC = QStringLiteral("cccccccc-0d4e-4f5a-9b6c-7d8e9f0a1b2c");
+using bf::kIdA;
+using bf::kIdB;
+using bf::kIdC;
 
 TEST(BackupCopyLabels, SizeLabel) {
     const std::vector<std::pair<qint64, const char*>> cases = {

@@ -24,6 +24,11 @@
 
 namespace bf {
 
+// Project ids of the UUID form whose id tags differ from their first letter.
+inline const QString kIdA = QStringLiteral("aaaaaaaa-0d4e-4f5a-9b6c-7d8e9f0a1b2c");
+inline const QString kIdB = QStringLiteral("bbbbbbbb-0d4e-4f5a-9b6c-7d8e9f0a1b2c");
+inline const QString kIdC = QStringLiteral("cccccccc-0d4e-4f5a-9b6c-7d8e9f0a1b2c");
+
 using Media = std::vector<std::pair<QString, QString>>;  // kind, absolute path
 
 // A media file in the storage folder's media tree.
