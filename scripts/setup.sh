@@ -9,6 +9,8 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-libav  # AAC in .m4a for the audio player (Ogg/Vorbis: base; MP3 and MP4 demuxing: good)
+  gstreamer1.0-tools  # gst-launch-1.0: scripts/make_audio_fixtures.sh encodes the test sounds
   libnotify4 dbus dbus-x11
   fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva
   xvfb xauth x11-utils imagemagick

@@ -2,42 +2,10 @@
 
 #include "test_support.h"
 
-#include <QtEndian>
-
-#include <cmath>
-
 using namespace amb::plugins;
 using PlatformPlugins::plugin;
 
 namespace {
-
-// A mono 16-bit PCM WAV file of a soft tone.
-void writeWav(const QString& path, int milliseconds) {
-    const int rate = 8000;
-    const int samples = rate * milliseconds / 1000;
-    QByteArray pcm;
-    for (int i = 0; i < samples; ++i) {
-        const qint16 s = qToLittleEndian<qint16>(static_cast<qint16>(3000 * std::sin(i * 0.2)));
-        pcm.append(reinterpret_cast<const char*>(&s), 2);
-    }
-    QByteArray wav;
-    auto u32 = [&](quint32 v) { v = qToLittleEndian(v); wav.append(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](quint16 v) { v = qToLittleEndian(v); wav.append(reinterpret_cast<const char*>(&v), 2); };
-    wav += "RIFF";
-    u32(36 + pcm.size());
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    wav += "data";
-    u32(pcm.size());
-    wav += pcm;
-    testsupport::writeFile(path, wav);
-}
 
 struct Reports {
     qint64 duration = -1, lastPosition = -1;
@@ -58,7 +26,7 @@ protected:
         EngineTest::SetUp();
         RegisterNativePlugins(engine_);
         wav_ = dir_.filePath("tone.wav");
-        writeWav(wav_, 400);
+        testsupport::writeToneWav(wav_, 400);
     }
     QString wav_;
 };
@@ -83,7 +51,7 @@ TEST_F(AudioPlaybackTest, AShortSoundPlaysToItsEndAndReportsItsLength) {
 }
 
 TEST_F(AudioPlaybackTest, PauseHoldsThePlayerAndResumeCarriesOnToTheEnd) {
-    writeWav(wav_, 1500);
+    testsupport::writeToneWav(wav_, 1500);
     auto player = plugin<AudioPlayback>()->createPlayer();
     Reports r;
     player->setCallbacks(recordInto(r));
@@ -108,7 +76,7 @@ TEST_F(AudioPlaybackTest, AMissingFileIsReportedAndReleasingAPlayerMidSoundIsSaf
     ASSERT_TRUE(testsupport::waitUntil([&] { return !r.failures.isEmpty(); }, 10000));
     EXPECT_EQ(r.completed, 0);
 
-    writeWav(wav_, 2000);
+    testsupport::writeToneWav(wav_, 2000);
     auto second = plugin<AudioPlayback>()->createPlayer();
     Reports r2;
     second->setCallbacks(recordInto(r2));

@@ -12,11 +12,45 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
+
+#include <cmath>
 
 #include <ctime>
 #include <stdexcept>
 
 namespace testsupport {
+
+void writeToneWav(const QString& path, int milliseconds) {
+    const int rate = 8000;
+    const int samples = rate * milliseconds / 1000;
+    QByteArray pcm;
+    for (int i = 0; i < samples; ++i) {
+        const qint16 s = qToLittleEndian<qint16>(static_cast<qint16>(3000 * std::sin(i * 0.2)));
+        pcm.append(reinterpret_cast<const char*>(&s), 2);
+    }
+    QByteArray wav;
+    auto u32 = [&](quint32 v) { v = qToLittleEndian(v); wav.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](quint16 v) { v = qToLittleEndian(v); wav.append(reinterpret_cast<const char*>(&v), 2); };
+    wav += "RIFF";
+    u32(36 + pcm.size());
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    wav += "data";
+    u32(pcm.size());
+    wav += pcm;
+    writeFile(path, wav);
+}
+
+QString fixture(const QString& name) {
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/") + name);
+}
 
 void useHome(const QString& home) {
     qputenv("HOME", home.toUtf8());

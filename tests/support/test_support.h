@@ -29,6 +29,10 @@ private:
 
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+// A mono 16-bit PCM WAV file of a soft tone, milliseconds long.
+void writeToneWav(const QString& path, int milliseconds);
+// A file under tests/fixtures (e.g. "audio/tone.ogg").
+QString fixture(const QString& name);
 
 namespace detail {
 template <typename T>
