@@ -49,7 +49,7 @@ void writeToneWav(const QString& path, int milliseconds) {
 }
 
 QString fixture(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/") + name);
+    return QStringLiteral(AMB_TEST_DIR "/fixtures/") + name;
 }
 
 void useHome(const QString& home) {
