@@ -9,9 +9,6 @@ bool screenAvailable(ScreenWay way) {
     static constexpr ScreenWay pending[] = {
         ScreenWay::photos,
         ScreenWay::photoDetail,
-        ScreenWay::videos,
-        ScreenWay::audios,
-        ScreenWay::documents,
         ScreenWay::conversations,
         ScreenWay::backup,
         ScreenWay::importProject,
@@ -24,9 +21,6 @@ bool screenAvailable(ScreenWay way) {
 
 Screen* makePhotosScreen(const QString&, const Event&) { return nullptr; }
 Screen* makePhotoDetailScreen(const QString&, const Event&, int) { return nullptr; }
-Screen* makeVideosScreen(const QString&, const Event&) { return nullptr; }
-Screen* makeAudiosScreen(const QString&, const Event&) { return nullptr; }
-Screen* makeDocumentsScreen(const QString&, const Event&) { return nullptr; }
 Screen* makeBackupScreen() { return nullptr; }
 Screen* makeImportScreen() { return nullptr; }
 Screen* makeGlobalSearchScreen() { return nullptr; }

@@ -44,7 +44,9 @@ private:
 // "list", "add-circle", "check-circle", "arrow-down", "arrow-up", "alarm",
 // "clock", "pin-filled", "search-off", "calendar-off", "touch"; for media "add-photo",
 // "camera", "photo-library", "broken-image", "flip-camera", "video-call",
-// "videocam-off", "mic", "audio-track", "upload-file", "folder-open").
+// "videocam-off", "mic", "audio-track", "upload-file", "folder-open", "videocam",
+// "video-file", "pdf", "text-page", "table", "image", "file", "music-note",
+// "open-in-new", "play-circle", "pause-circle").
 QIcon icon(const QString& name, const QColor& color, int size = 24);
 
 }  // namespace ui

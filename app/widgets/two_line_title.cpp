@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -32,10 +33,53 @@ void ElidedLabel::setTextFont(const QFont& f) {
     update();
 }
 
-QString ElidedLabel::shownText() const { return QFontMetrics(font_).elidedText(text_, Qt::ElideRight, width()); }
+void ElidedLabel::setMaxLines(int lines) {
+    maxLines_ = qMax(1, lines);
+    QSizePolicy policy(QSizePolicy::Preferred, maxLines_ > 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    policy.setHeightForWidth(maxLines_ > 1);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setAlignment(Qt::Alignment alignment) {
+    alignment_ = alignment;
+    update();
+}
+
+QStringList ElidedLabel::linesAt(int width) const {
+    const QFontMetrics fm(font_);
+    if (maxLines_ <= 1 || width <= 0) return {fm.elidedText(text_, Qt::ElideRight, width)};
+    QStringList lines;
+    QTextLayout layout(text_, font_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines_ - 1) {
+            // The last line takes the rest, cut to fit.
+            QString rest = text_.mid(line.textStart()).simplified();
+            lines << fm.elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        lines << text_.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (lines.isEmpty()) lines << QString();
+    return lines;
+}
+
+QString ElidedLabel::shownText() const { return linesAt(width()).join(QLatin1Char('\n')); }
+
+int ElidedLabel::heightForWidth(int width) const {
+    return static_cast<int>(linesAt(width).size()) * QFontMetrics(font_).height();
+}
 
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics fm(font_);
+    if (maxLines_ > 1) return {fm.horizontalAdvance(text_) / maxLines_ + 2, fm.height() * maxLines_};
     return {fm.horizontalAdvance(text_) + 2, fm.height()};
 }
 
@@ -45,7 +89,16 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(color_.isValid() ? color_ : palette().color(foregroundRole()));
     p.setFont(font_);
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+    if (maxLines_ <= 1) {
+        p.drawText(rect(), alignment_, shownText());
+        return;
+    }
+    const QStringList lines = linesAt(width());
+    const int h = QFontMetrics(font_).height();
+    const int top = alignment_ & Qt::AlignVCenter ? (height() - h * static_cast<int>(lines.size())) / 2 : 0;
+    for (int i = 0; i < lines.size(); ++i)
+        p.drawText(QRect(0, top + i * h, width(), h), (alignment_ & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                   lines[i]);
 }
 
 // ---------------------------------------------------------------- title

@@ -10,15 +10,20 @@
 
 namespace ui {
 
-// A one-line label that cuts its text with an ellipsis when it does not fit.
+// A label that cuts its text with an ellipsis when it does not fit: on one
+// line, or wrapped on at most setMaxLines lines.
 class ElidedLabel : public QWidget {
     Q_OBJECT
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);
     void setText(const QString& text);
     QString text() const { return text_; }
-    // The text as painted at the current width.
+    // The text as painted at the current width (lines joined by "\n").
     QString shownText() const;
+    void setMaxLines(int lines);
+    void setAlignment(Qt::Alignment alignment);
+    bool hasHeightForWidth() const override { return maxLines_ > 1; }
+    int heightForWidth(int width) const override;
     void setColor(const QColor& c);
     // Its own font: the application's style sheet does not reach it.
     void setTextFont(const QFont& f);
@@ -30,9 +35,12 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    QStringList linesAt(int width) const;
     QString text_;
     QColor color_;
     QFont font_;
+    int maxLines_ = 1;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
 class TwoLineTitle : public QWidget {
