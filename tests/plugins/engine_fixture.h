@@ -15,13 +15,14 @@
 
 extern "C" void RegisterNativePlugins(AmbEngineRef engine);
 
-class EngineTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        ASSERT_TRUE(QDir(dir_.path()).mkpath("data/assets"));
+// The engine with the native plug-ins registered, for tests that route some
+// names elsewhere and leave the rest to it (lookup()).
+class ScratchEngine {
+public:
+    ScratchEngine() {
+        if (!dir_.isValid() || !QDir(dir_.path()).mkpath("data/assets")) return;
         QFile icu(dir_.filePath("data/icudtl.dat"));
-        ASSERT_TRUE(icu.open(QIODevice::WriteOnly));
+        if (!icu.open(QIODevice::WriteOnly)) return;
         icu.close();
         assets_ = dir_.filePath("data/assets").toStdString();
         icuPath_ = dir_.filePath("data/icudtl.dat").toStdString();
@@ -30,13 +31,31 @@ protected:
         props.icu_data_path = icuPath_.c_str();
         props.aot_library_path = AMB_TEST_ENTRY_LIBRARY;
         engine_ = AmbEngineCreate(&props);
-        ASSERT_NE(engine_, nullptr);
-        PlatformPlugins::setLookup([](const char* name) { return amb::Binding::ensureInitialized().facility(name); });
     }
-    void TearDown() override {
-        PlatformPlugins::setLookup(nullptr);
+    ~ScratchEngine() {
         if (engine_) AmbEngineDestroy(engine_);  // deletes every registered facility
     }
+    ScratchEngine(const ScratchEngine&) = delete;
+    ScratchEngine& operator=(const ScratchEngine&) = delete;
+
+    AmbEngineRef engine() const { return engine_; }
+    const QTemporaryDir& dir() const { return dir_; }
+    static void* lookup(const char* name) { return amb::Binding::ensureInitialized().facility(name); }
+
+private:
+    QTemporaryDir dir_;
+    std::string assets_, icuPath_;
+    AmbEngineRef engine_ = nullptr;
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_NE(engine_, nullptr);
+        PlatformPlugins::setLookup(&ScratchEngine::lookup);
+    }
+    void TearDown() override { PlatformPlugins::setLookup(nullptr); }
 
     // Registers a facility object of the test's own under a plug-in's name.
     template <class Interface>
@@ -45,7 +64,7 @@ protected:
                                       [](void* p) { delete static_cast<Interface*>(p); });
     }
 
-    QTemporaryDir dir_;
-    std::string assets_, icuPath_;
-    AmbEngineRef engine_ = nullptr;
+    ScratchEngine scratch_;
+    const QTemporaryDir& dir_ = scratch_.dir();
+    AmbEngineRef engine_ = scratch_.engine();
 };

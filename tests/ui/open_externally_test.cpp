@@ -1,6 +1,7 @@
 // Opening a media file with the desktop's default application: only the
 // app's own copies leave, a program asks first, every failure says so.
 #include "services/async.h"
+#include "plugin_doubles.h"
 #include "services/platform_plugins.h"
 #include "services/storage_service.h"
 #include "services/translations.h"
@@ -19,32 +20,13 @@ namespace {
 
 using testsupport::waitUntil;
 
-struct FakeLauncher : amb::plugins::UrlLauncher {
-    QStringList opened;
-    bool answer = true;
-    bool openFile(const QString& path) override {
-        opened << path;
-        return answer;
-    }
-    bool openUrl(const QString&) override { return false; }
-};
-
-FakeLauncher* g_launcher = nullptr;
-
 class OpenExternally : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_launcher = &launcher;
-        PlatformPlugins::setLookup([](const char* name) -> void* {
-            return g_launcher && QByteArray(name) == amb::plugins::UrlLauncher::kPluginName ? g_launcher : nullptr;
-        });
+        plugins.route<amb::plugins::UrlLauncher>(&launcher);
         window.resize(480, 640);
         window.show();
         media = StorageService::Blocking::mediaPath("documents");
-    }
-    void TearDown() override {
-        PlatformPlugins::setLookup(nullptr);
-        g_launcher = nullptr;
     }
     QString file(const QString& path, QFile::Permissions extra = {}) {
         testsupport::writeFile(path, "x");
@@ -70,7 +52,8 @@ protected:
     QString message() const { return messages.currentText(); }
 
     testsupport::FreshStorage storage;
-    FakeLauncher launcher;
+    testsupport::UrlLauncherDouble launcher;
+    testsupport::PluginRoutes plugins;
     QWidget window;
     ui::MessageHost messages{&window};
     QString media;
@@ -135,7 +118,7 @@ TEST_F(OpenExternally, ALauncherThatRefusesOrIsMissingIsReported) {
     EXPECT_EQ(message(), T::get("openFileFailed"));
 
     messages.dismiss();
-    g_launcher = nullptr;
+    plugins.drop(amb::plugins::UrlLauncher::kPluginName);
     open(path);
     EXPECT_EQ(message(), T::get("openFileFailed"));
 

@@ -67,7 +67,7 @@ void AddAudioScreen::showChoice() {
 void AddAudioScreen::showPreview() {
     const bool playing = preview_.playing();
     play_->setIcon(ui::icon(playing ? QStringLiteral("pause-circle") : QStringLiteral("play-circle"), audioKind().tint, 44));
-    play_->setProperty("icon", playing ? "pause-circle" : "play-circle");
+    play_->setProperty("iconName", playing ? "pause-circle" : "play-circle");
     media::showProgress(progress_, preview_.position(), preview_.duration());
 }
 

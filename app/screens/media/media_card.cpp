@@ -55,7 +55,7 @@ void ItemCard::setBadge(const QString& icon, const QColor& iconColor, const QCol
     p.drawPixmap(28, 28, ui::icon(icon, iconColor, 64).pixmap(64, 64));
     p.end();
     badge_->setPixmap(pm);
-    badge_->setProperty("icon", icon);
+    badge_->setProperty("iconName", icon);
 }
 
 ui::ElidedLabel* ItemCard::addLine(const QString& name, const QString& text, double px, int weight,
@@ -112,7 +112,7 @@ void ItemCard::setMain(const QString& icon, const QString& text) {
     if (!main_) return;
     main_->setText(text);
     main_->setIcon(ui::icon(icon, Qt::white, 20));
-    main_->setProperty("icon", icon);
+    main_->setProperty("iconName", icon);
 }
 
 // ---------------------------------------------------------------- add forms

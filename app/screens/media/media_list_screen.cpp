@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,7 +36,9 @@ MediaListScreen::MediaListScreen(QString projectId, Event event, const media::Ki
     empty_ = media::emptyState(kind_, body_);
     body_->addWidget(empty_);
     frame_.layout()->addWidget(body_, 1);
-    async::detach(_load());
+    // Started from the event loop: the load can finish before its first
+    // suspension, and its virtual calls need the member screen built.
+    QTimer::singleShot(0, this, [this] { async::detach(_load()); });
 }
 
 bool MediaListScreen::showsEmpty() const { return body_->currentWidget() == empty_; }

@@ -1,0 +1,139 @@
+// The videos pager and its add form, end to end against the stored project.
+#include "media_screens_fixture.h"
+#include "screens/media/add_video_screen.h"
+#include "screens/media/media_card.h"
+#include "screens/media/videos_screen.h"
+#include "screens/screen_factories.h"
+#include "services/translations.h"
+#include "widgets/two_line_title.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using testsupport::waitUntil;
+
+namespace {
+
+class VideosScreenTest : public testsupport::MediaScreensTest {
+protected:
+    QString line(VideosScreen* s, const char* name) {
+        auto* l = s->pager()->card()->findChild<ui::ElidedLabel*>(name);
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+    QString badge(VideosScreen* s) { return s->pager()->card()->findChild<QLabel*>("badge")->property("iconName").toString(); }
+    void add(VideosScreen* s, const QString& path, const QString& comment, const QString& description) {
+        const int before = s->itemCount();
+        QTest::mouseClick(s->addAction(), Qt::LeftButton);
+        auto* form = topForm<AddVideoScreen>();
+        ASSERT_NE(form, nullptr);
+        files.pickNext(path);
+        QTest::mouseClick(form->chooseFileButton(), Qt::LeftButton);
+        form->commentBox()->setPlainText(comment);
+        form->descriptionBox()->setPlainText(description);
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return s->itemCount() == before + 1; }));
+    }
+};
+
+TEST_F(VideosScreenTest, AddPageEditAndDeleteStoreTheVideosList) {
+    EXPECT_TRUE(screenAvailable(ScreenWay::videos));
+    auto* s = open(static_cast<VideosScreen*>(makeVideosScreen(projectId, event())));
+    EXPECT_TRUE(s->showsEmpty());
+    const Json before = storedEvent();
+
+    // The form: select-first while empty, the choice box follows the pick.
+    QTest::mouseClick(s->addAction(), Qt::LeftButton);
+    auto* form = topForm<AddVideoScreen>();
+    ASSERT_NE(form, nullptr);
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(messages.currentText(), T::get("selectVideoFirst"));
+    EXPECT_EQ(form->choiceBox()->text(), T::get("selectOrRecordVideo"));
+    files.pickNext(source("first.avi"));
+    QTest::mouseClick(form->chooseFileButton(), Qt::LeftButton);
+    EXPECT_EQ(form->choiceBox()->text(), "first.avi");
+    EXPECT_EQ(files.kinds.back(), amb::plugins::FileKind::Video);
+    nav.popScreen(form);  // back: nothing copied, nothing stored
+    QTest::qWait(10);
+    EXPECT_TRUE(stored("videos").empty());
+    EXPECT_TRUE(QDir(StorageService::Blocking::mediaPath("videos")).isEmpty());
+
+    add(s, source("clip.MOV", "movie"), "  brief  ", " long words ");
+    Json videos = stored("videos");
+    ASSERT_EQ(videos.size(), 1u);
+    EXPECT_EQ(videos[0]["name"], "clip.MOV");
+    EXPECT_EQ(videos[0]["duration"], "00:00");
+    EXPECT_EQ(videos[0]["comment"], "brief");
+    EXPECT_EQ(videos[0]["description"], "long words");
+    EXPECT_EQ(videos[0]["id"].get<std::string>().size(), 13u);
+    const QString copy = QString::fromStdString(videos[0]["path"].get<std::string>());
+    EXPECT_TRUE(copy.startsWith(StorageService::Blocking::mediaPath("videos") + "/"));
+    EXPECT_EQ(testsupport::readFile(copy), "movie");
+    expectOnlyChanged(before, "videos");
+    EXPECT_EQ(badge(s), "videocam");
+    EXPECT_EQ(line(s, "extension"), ".MOV");
+    EXPECT_EQ(line(s, "comment"), "brief");
+    EXPECT_EQ(line(s, "description"), "long words");
+    EXPECT_FALSE(s->pager()->navigation()->isVisibleTo(s));
+
+    add(s, source("clip"), "", "");
+    EXPECT_EQ(stored("videos").size(), 2u);
+    EXPECT_EQ(s->index(), 1);
+    EXPECT_EQ(s->pager()->labelText(), "Video 2 " + T::get("of") + " 2");
+    EXPECT_EQ(badge(s), "video-file");
+    EXPECT_EQ(line(s, "extension"), ".CLIP");
+    EXPECT_EQ(line(s, "comment"), "<none>");
+    EXPECT_EQ(line(s, "description"), "<none>");
+
+    // Play hands the copy to the desktop.
+    QTest::mouseClick(s->pager()->previousButton(), Qt::LeftButton);
+    EXPECT_EQ(s->index(), 0);
+    QTest::mouseClick(s->pager()->card()->findChild<QPushButton*>("mainAction"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !launcher.opened.isEmpty(); }));
+    EXPECT_EQ(launcher.opened, QStringList{QFileInfo(copy).canonicalFilePath()});
+
+    // Edit: a cleared name keeps the old one, the texts are trimmed.
+    QTest::mouseClick(s->pager()->card()->findChild<QToolButton*>("editItem"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return ui::openDialog() != nullptr; }));
+    EXPECT_EQ(ui::openDialog()->windowTitle(), T::get("editVideo"));
+    ui::openDialog()->findChild<QLineEdit*>("editField0")->setText("  ");
+    ui::openDialog()->findChild<QLineEdit*>("editField1")->setText(" new comment ");
+    ui::openDialog()->findChild<QPlainTextEdit*>("editField2")->setPlainText("");
+    answerDialog(true);
+    ASSERT_TRUE(waitUntil([&] { return stored("videos")[0]["comment"] == "new comment"; }));
+    videos = stored("videos");
+    EXPECT_EQ(videos[0]["name"], "clip.MOV");
+    EXPECT_EQ(videos[0]["description"], "");
+    EXPECT_EQ(videos[0]["path"], copy.toStdString());
+    EXPECT_EQ(videos[0]["duration"], "00:00");
+    EXPECT_TRUE(waitUntil([&] { return line(s, "comment") == "new comment"; }));
+    expectOnlyChanged(before, "videos");
+
+    // Delete names the video; yes removes the entry and the copy.
+    QTest::mouseClick(s->pager()->card()->findChild<QToolButton*>("deleteItem"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return ui::openDialog() != nullptr; }));
+    bool named = false;
+    for (auto* l : ui::openDialog()->findChildren<QLabel*>()) named |= l->text().endsWith(" \"clip.MOV\"?");
+    EXPECT_TRUE(named);
+    answerDialog(true);
+    ASSERT_TRUE(waitUntil([&] { return stored("videos").size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(copy); }));
+    EXPECT_EQ(stored("videos")[0]["name"], "clip");
+    EXPECT_EQ(s->index(), 0);
+    expectOnlyChanged(before, "videos");
+}
+
+TEST_F(VideosScreenTest, AVideoWhoseFileIsGoneIsShownAndSaysSoWhenPlayed) {
+    storeItems("videos", Json::parse(R"([{"id":"1","path":"/nowhere/clip.mp4","name":"clip.mp4","duration":"00:00",
+        "comment":"","description":"","registeredAt":""}])"));
+    auto* s = open(new VideosScreen(projectId, event()));
+    ASSERT_EQ(s->itemCount(), 1);
+    EXPECT_EQ(badge(s), "videocam");
+    QTest::mouseClick(s->pager()->card()->findChild<QPushButton*>("mainAction"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return messages.currentText() == T::get("openFileMissing"); }));
+    EXPECT_TRUE(launcher.opened.isEmpty());
+}
+
+}  // namespace
