@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Pictures of the timeline, its event menu, the new-event form and the
-# project calendar with a prepared project, in light and dark. These screens
+# Pictures of the timeline, its event menu, the new-event form, the project
+# calendar and the videos, documents and audios pagers with their add forms,
+# with prepared projects, in light and dark. These screens
 # lie behind the project list, so tools/screen_shots renders them directly in
 # the application's root instead of clicking through the program.
 #
@@ -8,6 +9,7 @@
 #   scripts/screenshots_timeline.sh NAME...   only those (timeline_light, calendar_dark, ...)
 #
 # PNGs go to build/screenshots/ (OUT overrides); AMB_LANG picks the language (en).
+# QT_QPA_PLATFORM=xcb with DISPLAY set renders on a (virtual) X display instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -15,4 +17,4 @@ OUT=${OUT:-$ROOT/build/screenshots}
 BIN=$ROOT/build/tools/screen_shots
 [ -x "$BIN" ] || { echo "build first: $BIN is missing" >&2; exit 1; }
 mkdir -p "$OUT"
-XDG_RUNTIME_DIR=$(mktemp -d) QT_QPA_PLATFORM=offscreen "$BIN" "$OUT" "$@" 2>/dev/null
+XDG_RUNTIME_DIR=$(mktemp -d) QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$BIN" "$OUT" "$@" 2>/dev/null

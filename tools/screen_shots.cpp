@@ -8,6 +8,12 @@
 #include "screens/calendar_screen.h"
 #include "screens/events/event_form_screen.h"
 #include "screens/events/timeline_screen.h"
+#include "screens/media/add_audio_screen.h"
+#include "screens/media/add_document_screen.h"
+#include "screens/media/add_video_screen.h"
+#include "screens/media/audios_screen.h"
+#include "screens/media/documents_screen.h"
+#include "screens/media/videos_screen.h"
 #include "services/settings_controllers.h"
 #include "services/storage_service.h"
 #include "widgets/bottom_sheet.h"
@@ -19,6 +25,8 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -82,6 +90,68 @@ QString prepareProject() {
     return id;
 }
 
+// A project whose one event holds videos, documents and audios, their files
+// in the media folders.
+Event prepareMediaProject(QString* projectId) {
+    const QString id = ids::newProjectId();
+    auto file = [](const char* kind, const char* name) {
+        const QString path = StorageService::Blocking::mediaPath(QLatin1String(kind)) + QStringLiteral("/1709650000000_") +
+                             QLatin1String(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write("x");
+        return path.toStdString();
+    };
+    const std::string when = at(2, 10, 30);
+    Json e = {{"id", "2001"}, {"title", "Kitchen works"}, {"description", ""}, {"eventDate", when},
+              {"registeredAt", when}, {"updatedAt", when}, {"photos", Json::array()}, {"mainNote", ""},
+              {"quickNotes", Json::array()}, {"pinned", false}, {"conversations", Json::array()}};
+    e["videos"] = Json::array(
+        {{{"id", "1709650000001"}, {"path", file("videos", "Tiles going up.mp4")}, {"name", "Tiles going up.mp4"},
+          {"duration", "00:00"}, {"comment", "Second day of tiling"},
+          {"description", "The wall behind the sink, before the grout. Marta chose the green ones after all."},
+          {"registeredAt", when}},
+         {{"id", "1709650000002"}, {"path", file("videos", "walkthrough.webm")}, {"name", "walkthrough.webm"},
+          {"duration", "00:00"}, {"comment", ""}, {"description", ""}, {"registeredAt", when}}});
+    e["documents"] = Json::array(
+        {{{"id", "1709650000003"}, {"path", file("documents", "Invoice 2024-031.pdf")}, {"name", "Invoice 2024-031.pdf"},
+          {"extension", "pdf"}, {"comment", "Paid on the 12th"}, {"registeredAt", when}},
+         {{"id", "1709650000004"}, {"path", file("documents", "Budget.xlsx")}, {"name", "Budget.xlsx"},
+          {"extension", "xlsx"}, {"comment", ""}, {"registeredAt", when}}});
+    e["audios"] = Json::array(
+        {{{"id", "1709650000005"}, {"path", file("audios", "Call with the carpenter.m4a")},
+          {"name", "Call with the carpenter.m4a"}, {"duration", "03:12"}, {"comment", "Prices for the oak worktop"},
+          {"registeredAt", when}},
+         {{"id", "1709650000006"}, {"path", file("audios", "memo.ogg")}, {"name", "memo.ogg"}, {"duration", "00:41"},
+          {"comment", ""}, {"registeredAt", when}}});
+    Json project = {{"id", id.toStdString()}, {"name", "Flat"}, {"description", ""}, {"createdAt", at(30, 9, 0)},
+                    {"updatedAt", when}, {"events", Json::array({e})}};
+    QCoro::waitFor(StorageService::saveImportedProject(project));
+    *projectId = id;
+    return Event::fromJson(e);
+}
+
+template <class S>
+void showList(Navigator* nav, S* s) {
+    nav->removeAllAndPush(s);
+    while (s->loads() < 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The add form pushed over its list, as the add button does.
+template <class Form>
+Form* showForm(Navigator* nav, Screen* list) {
+    nav->removeAllAndPush(list);
+    auto* form = new Form;
+    nav->pushNoWait(form);
+    return form;
+}
+
+amb::plugins::PickedFile picked(const QString& name) {
+    const QString path = QDir::temp().filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write("x");
+    return {path, name, QFileInfo(name).suffix()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +172,8 @@ int main(int argc, char** argv) {
     StorageService::_resetForTesting();
     languageController().setLanguage(qEnvironmentVariable("AMB_LANG", "en"));
     const QString id = prepareProject();
+    QString mediaId;
+    const Event mediaEvent = prepareMediaProject(&mediaId);
 
     struct Shot {
         const char* name;
@@ -119,7 +191,49 @@ int main(int argc, char** argv) {
         nav->removeAllAndPush(c);
         while (c->loads() < 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
+    auto videos = [&](Navigator* nav) { showList(nav, new VideosScreen(mediaId, mediaEvent)); };
+    auto documents = [&](Navigator* nav) { showList(nav, new DocumentsScreen(mediaId, mediaEvent)); };
+    auto audios = [&](Navigator* nav) { showList(nav, new AudiosScreen(mediaId, mediaEvent)); };
+    auto addVideo = [&](Navigator* nav) {
+        auto* form = showForm<AddVideoScreen>(nav, new VideosScreen(mediaId, mediaEvent));
+        form->choose(picked("Birthday at the lake, with the whole family.mp4"));
+    };
+    auto addDocument = [&](Navigator* nav) {
+        auto* form = showForm<AddDocumentScreen>(nav, new DocumentsScreen(mediaId, mediaEvent));
+        form->choose(picked("Rental contract.docx"));
+    };
+    auto addAudio = [&](Navigator* nav) {
+        auto* form = showForm<AddAudioScreen>(nav, new AudiosScreen(mediaId, mediaEvent));
+        form->choose(picked("Voice memo 14.m4a"));
+    };
     const Shot shots[] = {
+        {"videos_light", false, {1000, 760}, videos},
+        {"videos_dark", true, {1000, 760}, videos},
+        {"videos_narrow_light", false, {460, 800}, videos},
+        {"add_video_empty_light", false, {1000, 760}, [&](Navigator* nav) {
+             showForm<AddVideoScreen>(nav, new VideosScreen(mediaId, mediaEvent));
+         }},
+        {"add_video_light", false, {1000, 760}, addVideo},
+        {"add_video_dark", true, {1000, 760}, addVideo},
+        {"documents_light", false, {1000, 760}, documents},
+        {"documents_dark", true, {1000, 760}, documents},
+        {"add_document_empty_dark", true, {1000, 760}, [&](Navigator* nav) {
+             showForm<AddDocumentScreen>(nav, new DocumentsScreen(mediaId, mediaEvent));
+         }},
+        {"add_document_light", false, {1000, 760}, addDocument},
+        {"add_document_dark", true, {1000, 760}, addDocument},
+        {"audios_light", false, {1000, 760}, audios},
+        {"audios_dark", true, {1000, 760}, audios},
+        {"add_audio_empty_light", false, {1000, 760}, [&](Navigator* nav) {
+             showForm<AddAudioScreen>(nav, new AudiosScreen(mediaId, mediaEvent));
+         }},
+        {"add_audio_light", false, {1000, 760}, addAudio},
+        {"add_audio_dark", true, {1000, 760}, addAudio},
+        {"media_empty_light", false, {1000, 760}, [&](Navigator* nav) {
+             Event none = mediaEvent;
+             none.id = QStringLiteral("no such event");
+             showList(nav, new AudiosScreen(mediaId, none));
+         }},
         {"timeline_light", false, {1000, 760}, timeline},
         {"timeline_dark", true, {1000, 760}, timeline},
         {"timeline_narrow_light", false, {460, 800}, timeline},

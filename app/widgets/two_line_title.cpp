@@ -35,7 +35,7 @@ void ElidedLabel::setTextFont(const QFont& f) {
 
 void ElidedLabel::setMaxLines(int lines) {
     maxLines_ = qMax(1, lines);
-    QSizePolicy policy(QSizePolicy::Preferred, maxLines_ > 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(maxLines_ > 1);
     setSizePolicy(policy);
     updateGeometry();
@@ -79,7 +79,10 @@ int ElidedLabel::heightForWidth(int width) const {
 
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics fm(font_);
-    if (maxLines_ > 1) return {fm.horizontalAdvance(text_) / maxLines_ + 2, fm.height() * maxLines_};
+    if (maxLines_ > 1) {
+        const int w = qMin(fm.horizontalAdvance(text_) + 2, 480);
+        return {w, heightForWidth(width() > 0 ? width() : w)};
+    }
     return {fm.horizontalAdvance(text_) + 2, fm.height()};
 }
 

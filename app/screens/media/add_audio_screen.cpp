@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 AddAudioScreen::AddAudioScreen(QWidget* parent) : AddMediaScreen(audioKind(), parent) {
-    setObjectName(QStringLiteral("addAudioScreen"));
     if (auto* recording = PlatformPlugins::plugin<amb::plugins::AudioRecording>()) recorder_ = recording->createRecorder();
     const media::Kind& k = audioKind();
     frame_.bar()->setTitle(T::get("addAudio"));

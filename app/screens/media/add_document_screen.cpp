@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 AddDocumentScreen::AddDocumentScreen(QWidget* parent) : AddMediaScreen(documentKind(), parent) {
-    setObjectName(QStringLiteral("addDocumentScreen"));
     const media::Kind& k = documentKind();
     frame_.bar()->setTitle(T::get("addDocument"));
     box_ = new media::ChoiceBox(120, k.tint, k.lightTint, frame_.column());

@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 AddVideoScreen::AddVideoScreen(QWidget* parent) : AddMediaScreen(videoKind(), parent) {
-    setObjectName(QStringLiteral("addVideoScreen"));
     const media::Kind& k = videoKind();
     frame_.bar()->setTitle(T::get("addVideo"));
     choose_ = media::chooseButton(T::get("selectVideoFile"), k.tint, frame_.column());

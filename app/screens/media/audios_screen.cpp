@@ -69,7 +69,6 @@ const media::Kind& audioKind() {
 
 AudiosScreen::AudiosScreen(QString projectId, Event event, QWidget* parent)
     : PagedMediaScreen<Audio>(std::move(projectId), std::move(event), audioKind(), parent) {
-    setObjectName(QStringLiteral("audiosScreen"));
     frame().bar()->setTitle(T::get("audios"));
     connect(&player_, &ui::AudioPlayerController::changed, this, [this] { playerChanged(); });
     // Leaving the shown audio (arrows or swipes) stops it.
@@ -116,7 +115,7 @@ QWidget* AudiosScreen::buildCard(const Audio& audio, QWidget* parent) {
     connect(card->editButton(), &QToolButton::clicked, this, [this, audio] { async::detach(_editComment(audio)); });
     connect(card->deleteButton(), &QToolButton::clicked, this, [this, audio] { async::detach(_deleteItem(audio)); });
     paintPlayState(audio);
-    return card;
+    return card->centred();
 }
 
 void AudiosScreen::paintPlayState(const Audio& audio) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "models/items.h"
+#include "screens/media/media_card.h"
 #include "screens/media/media_list_screen.h"
 #include "widgets/audio_player.h"
 
@@ -10,10 +11,6 @@
 
 class QLabel;
 class QSlider;
-
-namespace media {
-class ItemCard;
-}
 
 const media::Kind& audioKind();
 

@@ -20,7 +20,6 @@ const media::Kind& documentKind() {
 
 DocumentsScreen::DocumentsScreen(QString projectId, Event event, QWidget* parent)
     : PagedMediaScreen<Document>(std::move(projectId), std::move(event), documentKind(), parent) {
-    setObjectName(QStringLiteral("documentsScreen"));
     frame().bar()->setTitle(T::get("documents"));
 }
 
@@ -51,7 +50,7 @@ QWidget* DocumentsScreen::buildCard(const Document& document, QWidget* parent) {
     connect(card->mainButton(), &QPushButton::clicked, this, [this, path] { async::detach(ui::openExternally(this, path)); });
     connect(card->editButton(), &QToolButton::clicked, this, [this, document] { async::detach(_editDocument(document)); });
     connect(card->deleteButton(), &QToolButton::clicked, this, [this, document] { async::detach(_deleteItem(document)); });
-    return card;
+    return card->centred();
 }
 
 QCoro::Task<void> DocumentsScreen::_editDocument(Document document) {

@@ -37,6 +37,23 @@ ItemCard::ItemCard(QWidget* parent) : QFrame(parent) {
     outer->addLayout(lines_);
 }
 
+QWidget* ItemCard::centred() {
+    auto* place = new QWidget(parentWidget());
+    place->setObjectName(QStringLiteral("cardPlace"));
+    auto* l = new QVBoxLayout(place);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addStretch(1);
+    setParent(place);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(this, 6);
+    row->addStretch(1);
+    l->addLayout(row);
+    l->addStretch(1);
+    return place;
+}
+
 void ItemCard::setBadge(const QString& icon, const QColor& iconColor, const QColor& fill, const QColor& border,
                         int borderWidth) {
     const qreal dpr = devicePixelRatioF();

@@ -41,6 +41,10 @@ public:
     // Re-labels the main button (play and pause).
     void setMain(const QString& icon, const QString& text);
 
+    // The card centred in a widget that fills the pager's place (the pager
+    // takes that one).
+    QWidget* centred();
+
     static QColor amber();
     static QColor red();
     static QColor grey();

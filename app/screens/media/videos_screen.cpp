@@ -20,7 +20,6 @@ const media::Kind& videoKind() {
 
 VideosScreen::VideosScreen(QString projectId, Event event, QWidget* parent)
     : PagedMediaScreen<Video>(std::move(projectId), std::move(event), videoKind(), parent) {
-    setObjectName(QStringLiteral("videosScreen"));
     frame().bar()->setTitle(T::get("videos"));
 }
 
@@ -48,7 +47,7 @@ QWidget* VideosScreen::buildCard(const Video& video, QWidget* parent) {
     connect(card->mainButton(), &QPushButton::clicked, this, [this, path] { async::detach(ui::openExternally(this, path)); });
     connect(card->editButton(), &QToolButton::clicked, this, [this, video] { async::detach(_editVideo(video)); });
     connect(card->deleteButton(), &QToolButton::clicked, this, [this, video] { async::detach(_deleteItem(video)); });
-    return card;
+    return card->centred();
 }
 
 QCoro::Task<void> VideosScreen::_editVideo(Video video) {
