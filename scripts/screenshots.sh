@@ -22,6 +22,9 @@ STORAGE_REL="Ambrelith Software/ambrelith/Ambrelith"
 [ -x "$BIN" ] || { echo "build first: $BIN is missing" >&2; exit 1; }
 mkdir -p "$OUT"
 SELECTED=("$@")
+# XVFB_DISPLAY=N puts the virtual display on :N instead of the first free one.
+XVFB_ARGS=(-a)
+[ -n "${XVFB_DISPLAY:-}" ] && XVFB_ARGS=(-n "$XVFB_DISPLAY")
 
 # Settings files, ready to pass to shot.
 DARK='.theme={"theme":"dark"}'
@@ -73,6 +76,9 @@ trap 'rm -rf "$PROJECT_DATA" "$EVENT_DATA"' EXIT
 make_event_project() {
     local dir=$EVENT_DATA id=6a7b0001-2c3d-4e5f-8a9b-0c1d2e3f4a5b
     mkdir -p "$dir/projects" "$dir/pictures"
+    # A sound long enough to be playing when its picture is taken.
+    gst-launch-1.0 -q audiotestsrc num-buffers=1000 samplesperbuffer=441 volume=0.2 ! audioconvert ! vorbisenc ! oggmux \
+        ! filesink location="$dir/pictures/architect.ogg" 2>/dev/null || cp "$ROOT/tests/fixtures/audio/tone.ogg" "$dir/pictures/architect.ogg"
     local colours=("#8DB3C7-#2F5D73" "#E9C46A-#B5651D" "#9BC59D-#3C6E47" "#D8A7B1-#7D4E57" "#B0B0D8-#4B4B8F")
     local photos="" i
     for i in "${!colours[@]}"; do
@@ -92,7 +98,7 @@ make_event_project() {
  "documents":[{"id":"1","path":"/nowhere/permit.pdf","name":"Building permit.pdf","extension":"pdf"},
               {"id":"2","path":"/nowhere/plan.pdf","name":"Floor plan rev. C.pdf","extension":"pdf"},
               {"id":"3","path":"/nowhere/quote.pdf","name":"Quote.pdf","extension":"pdf"}],
- "audios":[{"id":"4","path":"/nowhere/a.m4a","name":"Call with the architect"}],
+ "audios":[{"id":"4","path":"$dir/pictures/architect.ogg","name":"Call with the architect","duration":"00:10","comment":"The window sizes"}],
  "mainNote":"Foundations poured on a dry morning. The crew finished the north wall before noon.",
  "quickNotes":[{"id":"5","text":"Ask for the drainage quote","createdAt":"2024-03-07T18:31:00.000"},
                {"id":"6","text":"Concrete needs seven days before the next load. Keep it wet in the afternoons.","createdAt":"2024-03-08T09:12:00.000"},
@@ -115,6 +121,8 @@ EVENT=("projects_index.json=@$EVENT_DATA/projects_index.json" "projects=@$EVENT_
 # System menu, "My reminders", the first pending reminder: the event on its
 # reminders tab. Then the content and information tabs, and the notes card.
 TO_EVENT="1173,30 1090,179 640,146"
+# The play button of the audio card, a moment before the picture.
+PLAY_AUDIO="588,495"
 
 selected() {
     [ ${#SELECTED[@]} -eq 0 ] && return 0
@@ -148,7 +156,7 @@ shot() {
     done
     HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
         XDG_RUNTIME_DIR="$home" AMBRELITH_SYSTEM_THEME=light \
-        xvfb-run -a -s "-screen 0 ${SCREEN}x24" bash -c '
+        xvfb-run "${XVFB_ARGS[@]}" -s "-screen 0 ${SCREEN}x24" bash -c '
             "$0" >"$3/run.log" 2>&1 &
             pid=$!
             sleep "$1"
@@ -215,6 +223,12 @@ all_shots() {
     CLICKS="$TO_EVENT 640,155" shot event_reminder_sheet_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
     CLICKS="$TO_EVENT 213,86 640,520" shot notes_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
     CLICKS="$TO_EVENT 213,86 640,520" shot notes_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    # The event's media cards lead to their pagers; the audio plays in the app.
+    CLICKS="$TO_EVENT 213,86 640,273" shot event_videos_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="$TO_EVENT 213,86 640,357" shot event_documents_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="$TO_EVENT 213,86 640,357" shot event_documents_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="$TO_EVENT 213,86 640,441" shot event_audios_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="$TO_EVENT 213,86 640,441 $PLAY_AUDIO" shot event_audio_playing_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
 }
 
 all_shots

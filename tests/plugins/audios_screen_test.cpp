@@ -120,6 +120,8 @@ TEST_F(AudiosScreenTest, ThePreviewGivesTheLengthAndTheCardsPlayOneAtATime) {
     EXPECT_EQ(mainButton(s)->text(), T::get("pause"));
     EXPECT_EQ(badge(s), "music-note");
     ASSERT_NE(s->slider(), nullptr);
+    QTest::qWait(50);
+    EXPECT_EQ(nav.size(), QSize(800, 700)) << "a rebuilt card never makes the window grow";
     ASSERT_TRUE(waitUntil([&] { return !cardEnded.isEmpty(); }, 10000));
     EXPECT_EQ(mainButton(s)->text(), T::get("play"));
     EXPECT_EQ(badge(s), "audio-track");
