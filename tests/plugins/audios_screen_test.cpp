@@ -77,6 +77,9 @@ TEST_F(AudiosScreenTest, ThePreviewGivesTheLengthAndTheCardsPlayOneAtATime) {
     EXPECT_TRUE(form->preview().playing());
     EXPECT_EQ(form->playButton()->property("iconName").toString(), "pause-circle");
     ASSERT_TRUE(waitUntil([&] { return form->progress().duration->text() == "00:02"; }, 10000));
+    // Moving the slider seeks, in whole seconds.
+    form->progress().slider->setValue(2);
+    EXPECT_TRUE(waitUntil([&] { return form->preview().position() >= 2000; }, 5000));
     // A second file while the first sounds: silence, and both times at zero.
     pick(form, ogg());
     EXPECT_FALSE(form->preview().playing());

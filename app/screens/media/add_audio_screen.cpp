@@ -38,7 +38,7 @@ AddAudioScreen::AddAudioScreen(QWidget* parent) : AddMediaScreen(audioKind(), pa
     play_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(play_, &QToolButton::clicked, this, [this] { _togglePlay(); });
     progress_ = media::addProgress(pl, previewBox_, play_);
-    connect(progress_.slider, &QSlider::sliderMoved, this, [this](int seconds) { preview_.seek(qint64(seconds) * 1000); });
+    connect(progress_.slider, &QSlider::valueChanged, this, [this](int seconds) { preview_.seek(qint64(seconds) * 1000); });
     frame_.columnLayout()->addWidget(previewBox_);
     frame_.columnLayout()->addSpacing(6);
 

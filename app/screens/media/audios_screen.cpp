@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,6 +52,8 @@ void showProgress(const Progress& p, qint64 positionMs, qint64 durationMs) {
     const int max = durationMs >= 1000 ? static_cast<int>(durationMs / 1000) : 1;
     const int value = std::clamp(static_cast<int>(positionMs / 1000), 0, max);
     if (!p.slider->isSliderDown()) {
+        // The player's own report is no seek.
+        const QSignalBlocker quiet(p.slider);
         p.slider->setMaximum(max);
         p.slider->setValue(value);
     }
@@ -107,7 +110,7 @@ QWidget* AudiosScreen::buildCard(const Audio& audio, QWidget* parent) {
         slider_ = p.slider;
         position_ = p.position;
         duration_ = p.duration;
-        connect(p.slider, &QSlider::sliderMoved, this, [this](int seconds) { player_.seek(qint64(seconds) * 1000); });
+        connect(p.slider, &QSlider::valueChanged, this, [this](int seconds) { player_.seek(qint64(seconds) * 1000); });
         media::showProgress(p, player_.position(), player_.duration());
     }
     card->addActions(QStringLiteral("play"), T::get("play"), media::audioTint());

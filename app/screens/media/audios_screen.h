@@ -56,7 +56,7 @@ struct Progress {
 // length at the right (middle: any widget, or null).
 Progress addProgress(QVBoxLayout* into, QWidget* parent, QWidget* middle = nullptr);
 // Shows the player's position and length; leaves the slider alone while the
-// user drags it.
+// user drags it. Changes of the slider's value are the user's seeks.
 void showProgress(const Progress& p, qint64 positionMs, qint64 durationMs);
 QColor audioTint();
 }  // namespace media
