@@ -7,8 +7,6 @@
 
 bool screenAvailable(ScreenWay way) {
     static constexpr ScreenWay pending[] = {
-        ScreenWay::photos,
-        ScreenWay::photoDetail,
         ScreenWay::videos,
         ScreenWay::audios,
         ScreenWay::documents,
@@ -22,8 +20,6 @@ bool screenAvailable(ScreenWay way) {
     return std::find(std::begin(pending), std::end(pending), way) == std::end(pending);
 }
 
-Screen* makePhotosScreen(const QString&, const Event&) { return nullptr; }
-Screen* makePhotoDetailScreen(const QString&, const Event&, int) { return nullptr; }
 Screen* makeVideosScreen(const QString&, const Event&) { return nullptr; }
 Screen* makeAudiosScreen(const QString&, const Event&) { return nullptr; }
 Screen* makeDocumentsScreen(const QString&, const Event&) { return nullptr; }
