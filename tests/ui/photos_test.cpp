@@ -309,16 +309,23 @@ TEST_F(PhotoScreens, TheGridHasFiveColumnsOnlyAboveSixHundredPixels) {
     struct Row {
         int width, columns;
     };
-    const Row rows[] = {{400, 3}, {600, 3}, {601, 5}, {1200, 5}};
+    const Row rows[] = {{400, 3}, {600, 3}, {601, 5}, {1280, 5}};
+    Json p = project();
+    for (int i = 0; i < 6; ++i) p["events"][0]["photos"].push_back(Json{{"id", std::to_string(i)}, {"path", jpeg.toStdString()}});
+    StorageService::Blocking::saveProject(p);
     PhotosScreen* s = openGrid();
-    addPhoto(s, jpeg, "");
     for (const Row& r : rows) {
         nav.resize(r.width, 700);
         QApplication::processEvents();
         EXPECT_EQ(PhotosScreen::columnsFor(r.width), r.columns);
         EXPECT_EQ(s->grid()->columns(), r.columns) << r.width;
-        const int side = s->grid()->gridSize().width();
-        EXPECT_EQ(s->grid()->viewport()->width() / side, r.columns) << r.width;
+        // The last cell of the first row and the first of the second, as laid out.
+        QAbstractItemModel* m = s->grid()->model();
+        EXPECT_EQ(s->grid()->visualRect(m->index(r.columns - 1, 0)).top(), s->grid()->visualRect(m->index(0, 0)).top()) << r.width;
+        EXPECT_GT(s->grid()->visualRect(m->index(r.columns, 0)).top(), s->grid()->visualRect(m->index(0, 0)).top()) << r.width;
+        // 8 pixels from the left edge, cells 6 apart.
+        EXPECT_EQ(s->grid()->viewport()->mapTo(s->grid(), cellRect(s, 0).topLeft()).x(), 8) << r.width;
+        EXPECT_EQ(cellRect(s, 1).left() - cellRect(s, 0).right() - 1, 6) << r.width;
     }
 }
 

@@ -86,7 +86,7 @@ AddPhotoScreen::AddPhotoScreen(QWidget* parent) : AddMediaScreen(media::photoKin
     gallery_ = new QPushButton(T::get("selectFromGallery"), frame_.column());
     gallery_->setObjectName(QStringLiteral("pickImage"));
     gallery_->setProperty("variant", "outlined");
-    gallery_->setIcon(ui::icon(QStringLiteral("photo-library"), ui::Theme::instance().colors().text, 20));
+    gallery_->setIcon(ui::icon(QStringLiteral("photo-library"), QColor(ui::kGold), 20));
     gallery_->setMinimumHeight(44);
     gallery_->setCursor(Qt::PointingHandCursor);
     connect(gallery_, &QPushButton::clicked, this, [this] { _pickImage(); });

@@ -151,10 +151,10 @@ void PhotoGrid::resizeEvent(QResizeEvent* e) {
 }
 
 void PhotoGrid::relayout() {
-    // The scroll bar's width is always kept free, so its coming and going
-    // never changes the cell size.
-    const int bar = verticalScrollBar()->isVisible() ? 0 : verticalScrollBar()->sizeHint().width();
-    const int avail = viewport()->width() - bar;
+    // The list lays items out in its largest viewport less a scroll bar's
+    // width, whether the bar shows or not, and wraps before its last pixel.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    const int avail = maximumViewportSize().width() - bar - 1;
     const int cell = qMax(24, avail / columns_ - 2 * PhotoCellDelegate::kInset);
     if (cell == cell_ && gridSize().width() == cell + 2 * PhotoCellDelegate::kInset) return;
     cell_ = cell;
