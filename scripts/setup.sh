@@ -13,6 +13,7 @@ pkgs=(
   gstreamer1.0-tools  # gst-launch-1.0: scripts/make_audio_fixtures.sh encodes the test sounds
   libnotify4 dbus dbus-x11
   fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva
+  qt6-image-formats-plugins  # WebP and TIFF pictures in the photo screens
   xvfb xauth x11-utils imagemagick
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
 )

@@ -7,8 +7,6 @@
 
 bool screenAvailable(ScreenWay way) {
     static constexpr ScreenWay pending[] = {
-        ScreenWay::photos,
-        ScreenWay::photoDetail,
         ScreenWay::conversations,
         ScreenWay::backup,
         ScreenWay::importProject,
@@ -19,8 +17,6 @@ bool screenAvailable(ScreenWay way) {
     return std::find(std::begin(pending), std::end(pending), way) == std::end(pending);
 }
 
-Screen* makePhotosScreen(const QString&, const Event&) { return nullptr; }
-Screen* makePhotoDetailScreen(const QString&, const Event&, int) { return nullptr; }
 Screen* makeBackupScreen() { return nullptr; }
 Screen* makeImportScreen() { return nullptr; }
 Screen* makeGlobalSearchScreen() { return nullptr; }

@@ -3,6 +3,7 @@
 #include "screens/calendar_screen.h"
 #include "screens/events/event_form_screen.h"
 #include "screens/events/timeline_screen.h"
+#include "screens/media/photos_screen.h"
 #include "models/timestamps.h"
 #include "services/async.h"
 #include "services/settings_controllers.h"
@@ -239,10 +240,17 @@ TEST_F(TimelineScreens, PressAndHoldOrTheMoreButtonOpenTheMenuOfEventRowsOnly) {
     QTest::mouseClick(list->viewport(), Qt::RightButton, {}, photoRow.center());
     QTest::qWait(50);
     EXPECT_EQ(ui::BottomSheet::current(), nullptr);
-    // Screens not built yet: a tap changes nothing.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, photoRow.center());
-    QTest::qWait(50);
     EXPECT_EQ(nav.top(), s);
+    // A tap on a photo row opens the event's photos; the timeline reloads
+    // when they close.
+    const int loadsBefore = s->loads();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, photoRow.center());
+    ASSERT_TRUE(waitUntil([&] { return nav.top() != s; }));
+    auto* photos = qobject_cast<PhotosScreen*>(nav.top());
+    ASSERT_NE(photos, nullptr);
+    EXPECT_EQ(photos->event().title, "Held");
+    nav.popScreen(photos);
+    EXPECT_TRUE(waitUntil([&] { return s->loads() > loadsBefore; }));
     EXPECT_EQ(events().size(), 1u);
 }
 

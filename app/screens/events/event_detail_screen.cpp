@@ -12,6 +12,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
+#include "widgets/picture_cache.h"
 #include "widgets/tabs.h"
 #include "widgets/text_style.h"
 #include "widgets/theme.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -125,15 +125,9 @@ QPixmap thumbnail(const QString& path, int size) {
     const QString key = path + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
                         QLatin1Char('|') + QString::number(size);
     if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid()) reader.setScaledSize(full.scaled(size * 2, size * 2, Qt::KeepAspectRatioByExpanding));
-    const QImage image = reader.read();
+    const ui::Picture picture = ui::decodePicture(path, QSize(size * 2, size * 2), true);
     QPixmap out;
-    if (!image.isNull()) {
-        const QImage filled = image.scaled(size * 2, size * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        const QRect crop((filled.width() - size * 2) / 2, (filled.height() - size * 2) / 2, size * 2, size * 2);
+    if (picture.ok()) {
         QPixmap pm(size * 2, size * 2);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
@@ -141,7 +135,7 @@ QPixmap thumbnail(const QString& path, int size) {
         QPainterPath clip;
         clip.addRoundedRect(QRectF(0, 0, size * 2, size * 2), 10, 10);
         p.setClipPath(clip);
-        p.drawImage(QPoint(0, 0), filled, crop);
+        p.drawImage(QPoint(0, 0), picture.image);
         p.end();
         pm.setDevicePixelRatio(2);
         out = pm;

@@ -2,6 +2,7 @@
 
 #include "services/platform_plugins.h"
 #include "services/storage_service.h"
+#include "services/async.h"
 #include "services/translations.h"
 #include "widgets/navigator.h"
 #include "widgets/spinner.h"

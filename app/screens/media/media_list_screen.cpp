@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,9 +35,9 @@ MediaListScreen::MediaListScreen(QString projectId, Event event, const media::Ki
     empty_ = media::emptyState(kind_, body_);
     body_->addWidget(empty_);
     frame_.layout()->addWidget(body_, 1);
-    // Started from the event loop: the load can finish before its first
-    // suspension, and its virtual calls need the member screen built.
-    QTimer::singleShot(0, this, [this] { async::detach(_load()); });
+    // Not from here: a load that finishes at once would reach the member's
+    // overrides before the member exists.
+    QMetaObject::invokeMethod(this, [this] { async::detach(_load()); }, Qt::QueuedConnection);
 }
 
 bool MediaListScreen::showsEmpty() const { return body_->currentWidget() == empty_; }
