@@ -73,13 +73,17 @@ void AudioPlayerController::dropPlayer(bool later) {
     QTimer::singleShot(0, [dying] { delete dying; });
 }
 
-void AudioPlayerController::onFailure() {
-    dropPlayer(true);
+void AudioPlayerController::forget() {
     hasCurrent_ = false;
     currentId_.clear();
     playing_ = false;
     position_ = 0;
     duration_ = 0;
+}
+
+void AudioPlayerController::onFailure() {
+    dropPlayer(true);
+    forget();
     showMessage(T::get("audioPlayFailed"), MessageKind::error);
     Q_EMIT changed();
     Q_EMIT failed();
@@ -98,12 +102,8 @@ void AudioPlayerController::toggle(const QString& id, const QString& path) {
 
 void AudioPlayerController::start(const QString& id, const QString& path) {
     dropPlayer(false);
-    hasCurrent_ = false;
-    playing_ = false;
-    position_ = 0;
-    duration_ = 0;
+    forget();
     if (!makePlayer()) {
-        currentId_.clear();
         showMessage(T::get("audioPlayFailed"), MessageKind::error);
         Q_EMIT changed();
         return;
@@ -144,11 +144,7 @@ void AudioPlayerController::resume() {
 
 void AudioPlayerController::stop() {
     if (player_) player_->stop();
-    hasCurrent_ = false;
-    currentId_.clear();
-    playing_ = false;
-    position_ = 0;
-    duration_ = 0;
+    forget();
     Q_EMIT changed();
 }
 
@@ -158,10 +154,7 @@ void AudioPlayerController::seek(qint64 ms) {
 
 void AudioPlayerController::release() {
     dropPlayer(false);
-    hasCurrent_ = false;
-    currentId_.clear();
-    playing_ = false;
-    position_ = 0;
+    forget();
     Q_EMIT changed();
 }
 

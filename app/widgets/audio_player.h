@@ -63,6 +63,7 @@ private:
     bool makePlayer();
     void dropPlayer(bool later);
     void onFailure();
+    void forget();  // nothing loaded, silent, at zero
     std::unique_ptr<amb::plugins::AudioPlayer> player_;
     std::shared_ptr<Link> link_;
     QString currentId_;

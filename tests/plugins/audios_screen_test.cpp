@@ -28,11 +28,8 @@ protected:
     AudiosScreenTest() : MediaScreensTest(&ScratchEngine::lookup) { RegisterNativePlugins(engine.engine()); }
 
     QPushButton* mainButton(AudiosScreen* s) { return s->pager()->card()->findChild<QPushButton*>("mainAction"); }
-    QString badge(AudiosScreen* s) { return s->pager()->card()->findChild<QLabel*>("badge")->property("iconName").toString(); }
-    QString line(AudiosScreen* s, const char* name) {
-        auto* l = s->pager()->card()->findChild<ui::ElidedLabel*>(name);
-        return l ? l->text() : QStringLiteral("<none>");
-    }
+    QString badge(AudiosScreen* s) { return cardIcon(s->pager()->card()); }
+    QString line(AudiosScreen* s, const char* name) { return cardLine(s->pager()->card(), name); }
     QString tone(const QString& name, int ms) {
         const QString path = QDir(storage.home()).filePath(name);
         testsupport::writeToneWav(path, ms);

@@ -13,10 +13,12 @@
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/screen.h"
+#include "widgets/two_line_title.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -85,6 +87,12 @@ protected:
         EXPECT_EQ(a, b);
         EXPECT_NE(before.value("updatedAt", ""), storedEvent().value("updatedAt", ""));
     }
+    // A card's line by name ("<none>" when the card has none) and its badge's icon.
+    static QString cardLine(QWidget* card, const char* name) {
+        auto* l = card->findChild<ui::ElidedLabel*>(name);
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+    static QString cardIcon(QWidget* card) { return card->findChild<QLabel*>("badge")->property("iconName").toString(); }
     template <class Form>
     Form* topForm() {
         return dynamic_cast<Form*>(nav.top());

@@ -61,11 +61,8 @@ TEST(MediaLooks, DayMonthYearOfAStoredTime) {
 
 class DocumentsScreenTest : public testsupport::MediaScreensTest {
 protected:
-    QString line(DocumentsScreen* s, const char* name) {
-        auto* l = s->pager()->card()->findChild<ui::ElidedLabel*>(name);
-        return l ? l->text() : QStringLiteral("<none>");
-    }
-    QString badge(DocumentsScreen* s) { return s->pager()->card()->findChild<QLabel*>("badge")->property("iconName").toString(); }
+    QString line(DocumentsScreen* s, const char* name) { return cardLine(s->pager()->card(), name); }
+    QString badge(DocumentsScreen* s) { return cardIcon(s->pager()->card()); }
     void add(DocumentsScreen* s, const QString& path, const QString& comment) {
         const int before = s->itemCount();
         QTest::mouseClick(s->addAction(), Qt::LeftButton);

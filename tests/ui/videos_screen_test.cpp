@@ -19,11 +19,8 @@ namespace {
 
 class VideosScreenTest : public testsupport::MediaScreensTest {
 protected:
-    QString line(VideosScreen* s, const char* name) {
-        auto* l = s->pager()->card()->findChild<ui::ElidedLabel*>(name);
-        return l ? l->text() : QStringLiteral("<none>");
-    }
-    QString badge(VideosScreen* s) { return s->pager()->card()->findChild<QLabel*>("badge")->property("iconName").toString(); }
+    QString line(VideosScreen* s, const char* name) { return cardLine(s->pager()->card(), name); }
+    QString badge(VideosScreen* s) { return cardIcon(s->pager()->card()); }
     void add(VideosScreen* s, const QString& path, const QString& comment, const QString& description) {
         const int before = s->itemCount();
         QTest::mouseClick(s->addAction(), Qt::LeftButton);
