@@ -5,6 +5,8 @@
 #include "screens/media/videos_screen.h"
 #include "screens/screen_factories.h"
 #include "services/translations.h"
+#include "services/settings_controllers.h"
+#include "widgets/top_bar.h"
 #include "widgets/two_line_title.h"
 
 #include <QLabel>
@@ -131,6 +133,31 @@ TEST_F(VideosScreenTest, AVideoWhoseFileIsGoneIsShownAndSaysSoWhenPlayed) {
     QTest::mouseClick(s->pager()->card()->findChild<QPushButton*>("mainAction"), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return messages.currentText() == T::get("openFileMissing"); }));
     EXPECT_TRUE(launcher.opened.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VideosScreenTest, ALanguageChangeRetextsThePagerAndTheForm) {
+    storeItems("videos", Json::parse(R"([{"id":"1","path":"/a.mp4","name":"a.mp4","duration":"00:00","comment":"","description":"","registeredAt":""},
+        {"id":"2","path":"/b.mp4","name":"b.mp4","duration":"00:00","comment":"","description":"","registeredAt":""}])"));
+    auto* s = open(new VideosScreen(projectId, event()));
+    QTest::mouseClick(s->addAction(), Qt::LeftButton);
+    auto* form = topForm<AddVideoScreen>();
+    ASSERT_NE(form, nullptr);
+    const struct {
+        const char* language;
+    } rows[] = {{"fr"}, {"zh"}, {"es"}};
+    for (const auto& r : rows) {
+        languageController().setLanguage(r.language);
+        EXPECT_EQ(s->frame().bar()->title(), T::get("videos", r.language)) << r.language;
+        EXPECT_EQ(s->pager()->labelText(), "Video 1 " + T::get("of", r.language) + " 2") << r.language;
+        EXPECT_EQ(form->findChild<ui::TopBar*>()->title(), T::get("addVideo", r.language)) << r.language;
+        EXPECT_EQ(form->chooseFileButton()->text(), T::get("selectVideoFile", r.language)) << r.language;
+        EXPECT_EQ(form->saveButton()->text(), T::get("saveVideo", r.language)) << r.language;
+        EXPECT_EQ(form->findChildren<QLabel*>("caption").value(1)->text(), T::get("videoDescription", r.language));
+    }
 }
 
 }  // namespace
