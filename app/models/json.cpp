@@ -6,6 +6,29 @@ namespace {
 [[noreturn]] void wrongKind(const char* key, const char* expected) {
     throw TypeError(std::string("\"") + key + "\" is not " + expected);
 }
+// Whether no array or object of the text lies deeper than kMaxDepth; one
+// pass, brackets inside texts not counted.
+bool nestingWithinLimit(const QByteArray& bytes) {
+    int depth = 0;
+    bool inText = false;
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (inText) {
+            if (c == '\\') ++p;
+            else if (c == '"') inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 const Json* find(const Json& object, const char* key) {
     if (!object.is_object()) return nullptr;
     auto it = object.find(key);
@@ -61,6 +84,7 @@ QByteArray encode(const Json& value) {
 }
 
 std::optional<Json> decode(const QByteArray& bytes) {
+    if (!nestingWithinLimit(bytes)) return std::nullopt;
     Json j = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (j.is_discarded()) return std::nullopt;
     return j;
