@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -101,6 +103,18 @@ int main(int argc, char** argv) {
     QByteArray encoded;
     report("encode JSON (in memory)", measure(rounds, [&] { encoded = json::encode(project); }));
     report("decode JSON (in memory)", measure(rounds, [&] { (void)json::decode(encoded); }));
+    // What the parser under json::decode takes on its own, without building
+    // the document: the floor that the loads below compare with.
+    report("plain parse by simdjson (in memory)", measure(rounds, [&] {
+               simdjson::dom::parser parser;
+               simdjson::dom::element root;
+               if (parser.parse(encoded.constData(), size_t(encoded.size())).get(root) != simdjson::SUCCESS) std::abort();
+           }));
+    report("plain parse by nlohmann::ordered_json (in memory)", measure(rounds, [&] {
+               (void)Json::parse(encoded.begin(), encoded.end(), nullptr, false);
+           }));
+    report("plain dump by nlohmann::ordered_json (in memory)",
+           measure(rounds, [&] { (void)project.dump(-1, ' ', false, Json::error_handler_t::replace); }));
     std::printf("  project file size: %.1f MB\n", encoded.size() / 1e6);
 
     report("save whole project (saveRestoredProject)",

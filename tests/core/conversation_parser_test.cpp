@@ -579,7 +579,9 @@ TEST(ConversationParserBytes, AgreesWithTheDecodedText) {
         for (size_t i = 0; i < got.messages.size(); ++i) {
             EXPECT_EQ(got.messages[i].sender, want.messages[i].sender);
             EXPECT_EQ(got.messages[i].content, want.messages[i].content);
-            if (want.source != u"other") EXPECT_EQ(got.messages[i].dateTime, want.messages[i].dateTime);
+            if (want.source != u"other") {
+                EXPECT_EQ(got.messages[i].dateTime, want.messages[i].dateTime);
+            }
         }
     }
     EXPECT_EQ(ConversationParser::parseBytes("1/2/24, 10:00 - Ana: caf\xe9").messages.at(0).content,
