@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -116,6 +117,11 @@ int main(int argc, char** argv) {
     report("plain dump by nlohmann::ordered_json (in memory)",
            measure(rounds, [&] { (void)project.dump(-1, ' ', false, Json::error_handler_t::replace); }));
     std::printf("  project file size: %.1f MB\n", encoded.size() / 1e6);
+    if (qEnvironmentVariableIsSet("AMB_BENCH_FILE")) {  // the file, for a profiler
+        QFile out(qEnvironmentVariable("AMB_BENCH_FILE"));
+        if (out.open(QIODevice::WriteOnly)) out.write(encoded);
+        return 0;
+    }
 
     report("save whole project (saveRestoredProject)",
            measure(rounds, [&] { QCoro::waitFor(StorageService::saveRestoredProject(project)); }));
