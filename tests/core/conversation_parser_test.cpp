@@ -8,9 +8,6 @@
 #include "services/translations.h"
 #include "test_support.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QString>
@@ -83,14 +80,7 @@ void expectSameAsReference(const QString& line) {
     EXPECT_EQ(m->rest.toString(), ref.captured(4));
 }
 
-QString fixture(const QString& name) {
-    // The build may name this file relative to the build folder, one above
-    // the test programs.
-    QString source = QStringLiteral(__FILE__);
-    if (QFileInfo(source).isRelative())
-        source = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(source);
-    return QFileInfo(source).dir().filePath(QStringLiteral("../fixtures/chat/") + name);
-}
+QString fixture(const QString& name) { return testsupport::fixturePath(QStringLiteral("chat/") + name); }
 
 }  // namespace
 

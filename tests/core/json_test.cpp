@@ -7,9 +7,6 @@
 #include "test_support.h"
 
 #include <QCoro/QCoroTask>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 #include <optional>
 #include <string>
@@ -29,14 +26,7 @@ QByteArray nested(int depth, const char* open, const char* close, const char* in
     return out;
 }
 
-QString fixture(const QString& name) {
-    // The build may name this file relative to the build folder, one above
-    // the test programs.
-    QString source = QStringLiteral(__FILE__);
-    if (QFileInfo(source).isRelative())
-        source = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(source);
-    return QFileInfo(source).dir().filePath(QStringLiteral("../fixtures/storage/") + name);
-}
+QString fixture(const QString& name) { return testsupport::fixturePath(QStringLiteral("storage/") + name); }
 
 // What the general library reads and writes, for comparison.
 std::optional<std::string> reference(const QByteArray& bytes) {

@@ -48,6 +48,15 @@ FreshStorage::~FreshStorage() {
 QString FreshStorage::home() const { return d->dir.path(); }
 QString FreshStorage::root() const { return StorageService::Blocking::storagePath(); }
 
+QString fixturePath(const QString& relative) {
+    // The build may name this file relative to the build folder, one above
+    // the test programs.
+    QString source = QStringLiteral(__FILE__);
+    if (QFileInfo(source).isRelative())
+        source = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(source);
+    return QFileInfo(source).dir().filePath(QStringLiteral("../fixtures/") + relative);
+}
+
 QByteArray readFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};

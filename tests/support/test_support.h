@@ -28,6 +28,8 @@ private:
 };
 
 QByteArray readFile(const QString& path);
+// A file under tests/fixtures, by its path there ("chat/ios_fr.txt").
+QString fixturePath(const QString& relative);
 void writeFile(const QString& path, const QByteArray& bytes);
 
 namespace detail {
