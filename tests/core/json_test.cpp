@@ -89,7 +89,7 @@ TEST(JsonStoredForm, TextsOfAnyContentEncodeAsTheGeneralLibraryWrites) {
     std::string controls;
     for (int c = 0; c < 0x20; ++c) controls += char(c);
     const std::string texts[] = {
-        controls, "\"\\/\x7f", "plain", "", "\xff", "ok \xc3", "\xe2\x82\xac \xe2\x82", "a\xed\xa0\x80b",
+        controls, "\"\\/\x7f", "plain", "", "\xff", "ok \xc3", "\xe2\x82\xac \xe2\x82", "a\xed\xa0\x80" "b",
         "\xf4\x90\x80\x80", "\xf0\x9f\x98\x80\xf0\x9f", std::string(5000, 'x') + "\xfe",
     };
     for (const std::string& t : texts) {
@@ -124,7 +124,9 @@ TEST(JsonDecode, NestingDeeperThanTheLimitIsMalformed) {
         SCOPED_TRACE(bytes.left(40).toStdString());
         const auto j = json::decode(bytes);
         EXPECT_EQ(j.has_value(), decodes);
-        if (j) EXPECT_EQ(json::encode(*j).toStdString(), reference(bytes));
+        if (j) {
+            EXPECT_EQ(json::encode(*j).toStdString(), reference(bytes));
+        }
     }
 }
 
