@@ -230,6 +230,10 @@ bool lowerMatches(QStringView content, std::u16string_view entry, bool whole) {
 }
 
 bool isSystemOrOmitted(QStringView content) {
+    // Every entry begins with one of these (lower-cased); most messages do not.
+    if (content.isEmpty()) return false;
+    const char16_t first = content[0].unicode() | 0x20;
+    if (content[0].unicode() >= 0x80 || std::u16string_view(u"<iavsgdml").find(first) == std::u16string_view::npos) return false;
     // Lower-casing never shortens a text, so nothing longer than an entry can
     // equal it.
     for (const auto p : kPlaceholders)
@@ -427,10 +431,15 @@ qsizetype countNewlines(QByteArrayView bytes) {
     const qsizetype n = bytes.size();
     qsizetype count = 0, i = 0;
 #if defined(__SSE2__)
+    // Per-byte counters, summed before they can overflow.
     const __m128i nl = _mm_set1_epi8('\n');
-    for (; i + 16 <= n; i += 16)
-        count += __builtin_popcount(unsigned(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), nl))));
+    while (i + 16 <= n) {
+        __m128i counts = _mm_setzero_si128();
+        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16)
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), nl));
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    }
 #endif
     for (; i < n; ++i) count += p[i] == '\n';
     return count;
