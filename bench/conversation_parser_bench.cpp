@@ -1,10 +1,16 @@
 // Throughput of the chat export parser on exports of years of chatting: a
 // million-line WhatsApp export in each line layout, an SMS backup of 200,000
 // elements and, for comparison, a million lines of plain text. Prints MB/s (of
-// the UTF-8 file) and the memory the parse needs on top of its input.
+// the UTF-8 file) and the memory the parse needs on top of its input; then
+// the whole path of an import, from the file on disk through decoding to the
+// messages, as a process of its own (time and peak memory of that process).
+// "--digest" prints a digest of every result instead, to compare two builds.
 #include "services/conversation_parser.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QStringDecoder>
 #include <QRandomGenerator>
 #include <QString>
 
@@ -42,7 +48,7 @@ QString words(QRandomGenerator& rng, int n) {
 
 // One export of `lines` lines: mostly one-line messages, some written over
 // several lines, placeholders and group notices in between.
-QString whatsApp(bool ios, int lines) {
+QString whatsApp(bool ios, int lines, int maxWords = 9) {
     QRandomGenerator rng(7);
     const char* senders[] = {"Ana Ruiz", "Mark", "Lucía", "+34 600 11 22 33"};
     QString out;
@@ -76,7 +82,7 @@ QString whatsApp(bool ios, int lines) {
         } else if (kind < 6) {
             out += head + who + (ios ? QStringLiteral(": \u200eimage omitted\n") : QStringLiteral(": <Media omitted>\n"));
         } else {
-            out += head + who + QStringLiteral(": ") + words(rng, 1 + rng.bounded(9)) + u'\n';
+            out += head + who + QStringLiteral(": ") + words(rng, 1 + rng.bounded(maxWords)) + u'\n';
             ++n;
             if (kind >= 92) {  // a message over a few lines
                 for (int k = 0; k < 2 && n < lines; ++k, ++n) out += words(rng, 1 + rng.bounded(6)) + u'\n';
@@ -112,13 +118,38 @@ QString smsBackup(int elements) {
                    .arg(when - 900)
                    .arg(QString::fromUtf8(contacts[rng.bounded(4)]));
         if (i % 50 == 0)
-            out += QStringLiteral("  <mms date=\"%1\" msg_box=\"1\"><parts><part text=\"foto\" /></parts></mms>\n").arg(when);
+            out += QStringLiteral("  <mms date=\"%1\" msg_box=\"1\"><parts><part ct=\"text/plain\" text=\"foto\" /></parts></mms>\n").arg(when);
     }
     out += QStringLiteral("</smses>\n");
     return out;
 }
 
+bool digestMode = false;
+
+// A digest of a result, to tell whether two builds answer the same. The
+// current time that plain text lines carry is left out.
+QByteArray digest(const ParseResult& r) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    auto add = [&](const QString& s) {
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(s.utf16()), s.size() * 2));
+        h.addData(QByteArrayView("\0", 1));
+    };
+    add(r.source);
+    for (const auto& m : r.messages) {
+        add(m.sender);
+        add(m.content);
+        if (r.source != u"other") add(m.dateTime);
+        add(m.isMe ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    add(r.participantsText);
+    return h.result().toHex().left(16);
+}
+
 void run(const char* name, const QString& text) {
+    if (digestMode) {
+        std::printf("%-22s %s\n", name, digest(ConversationParser::parse(text)).constData());
+        return;
+    }
     const double mb = double(text.toUtf8().size()) / (1024.0 * 1024.0);
     double best = 1e9;
     size_t count = 0;
@@ -153,9 +184,81 @@ void inChild(int argc, char** argv, F&& f) {
     waitpid(pid, &status, 0);
 }
 
+// How an import reads a plain chat file: the whole file, then the parse of
+// its bytes (strict UTF-8, else Latin-1), or for comparison the decoding of
+// the whole text first and the parse of that text.
+ParseResult readDecodeParse(const QString& path, bool viaText) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    if (!viaText) {
+        // Mapped, the file is read straight from the page cache.
+        if (const uchar* mapped = f.map(0, f.size()))
+            return ConversationParser::parseBytes(QByteArrayView(mapped, f.size()));
+        return ConversationParser::parseBytes(f.readAll());
+    }
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    return ConversationParser::parse(text);
+}
+
+// The whole import path from a file, each round in a fresh process, so that
+// its peak memory is that of the whole process.
+void runFile(int argc, char** argv, const char* name, const QString& path, bool viaText) {
+    const double mb = double(QFile(path).size()) / (1024.0 * 1024.0);
+    double best = 1e9, peak = 0;
+    for (int round = 0; round < 3; ++round) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            QCoreApplication app(argc, argv);
+            resetPeak();
+            const auto t0 = std::chrono::steady_clock::now();
+            const ParseResult r = readDecodeParse(path, viaText);
+            const auto t1 = std::chrono::steady_clock::now();
+            if (digestMode) std::printf("%-22s %s\n", name, digest(r).constData());
+            double out[3] = {std::chrono::duration<double>(t1 - t0).count(), statusMb("VmHWM:"),
+                             double(r.messages.size())};
+            if (write(fds[1], out, sizeof out) != sizeof out) _exit(1);
+            std::fflush(stdout);
+            _exit(0);
+        }
+        close(fds[1]);
+        double in[3] = {};
+        const bool got = read(fds[0], in, sizeof in) == sizeof in;
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!got) return;
+        if (digestMode) return;
+        best = std::min(best, in[0]);
+        peak = round == 0 ? in[1] : std::min(peak, in[1]);
+        if (round == 2)
+            std::printf("%-22s %8.1f MB  %9.0f messages  %7.3f s  %8.1f MB/s  process peak %.0f MB (%.1fx the file)\n",
+                        name, mb, in[2], best, mb / best, peak, peak / mb);
+    }
+    std::fflush(stdout);
+}
+
+void writeFile(const QString& path, const QString& text) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text.toUtf8());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    digestMode = argc > 1 && std::string(argv[1]) == "--digest";
+    if (argc > 2 && std::string(argv[1]) == "--file") {  // one parse of a file, for a profiler
+        QCoreApplication app(argc, argv);
+        std::printf("%zu messages\n", readDecodeParse(QString::fromLocal8Bit(argv[2]), false).messages.size());
+        return 0;
+    }
+    std::printf("in memory: parse of the decoded text\n");
+    std::fflush(stdout);
     inChild(argc, argv, [] { run("whatsapp android", whatsApp(false, 1'000'000)); });
     inChild(argc, argv, [] { run("whatsapp iphone", whatsApp(true, 1'000'000)); });
     inChild(argc, argv, [] { run("sms backup", smsBackup(200'000)); });
@@ -166,5 +269,21 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 1'000'000; ++i) text += words(rng, 1 + rng.bounded(9)) + u'\n';
         run("other text", text);
     });
+
+    // A million messages of an Android export, written to a file first.
+    std::printf("whole path: read the file, decode, parse (fresh process each round)\n");
+    std::fflush(stdout);
+    const QString dir = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
+    const QString android = dir + QStringLiteral("/amb_chat_bench_android.txt");
+    const QString sms = dir + QStringLiteral("/amb_chat_bench_sms.xml");
+    inChild(argc, argv, [&] { writeFile(android, whatsApp(false, 1'230'000, 16)); });
+    inChild(argc, argv, [&] { writeFile(sms, smsBackup(200'000)); });
+    runFile(argc, argv, "android file", android, false);
+    runFile(argc, argv, "android file via text", android, true);
+    runFile(argc, argv, "sms file", sms, false);
+    if (!qEnvironmentVariableIsSet("AMB_BENCH_KEEP")) {
+        QFile::remove(android);
+        QFile::remove(sms);
+    }
     return 0;
 }

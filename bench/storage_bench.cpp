@@ -7,8 +7,11 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <simdjson.h>
 
 #include <algorithm>
 #include <chrono>
@@ -101,7 +104,24 @@ int main(int argc, char** argv) {
     QByteArray encoded;
     report("encode JSON (in memory)", measure(rounds, [&] { encoded = json::encode(project); }));
     report("decode JSON (in memory)", measure(rounds, [&] { (void)json::decode(encoded); }));
+    // What the parser under json::decode takes on its own, without building
+    // the document: the floor that the loads below compare with.
+    report("plain parse by simdjson (in memory)", measure(rounds, [&] {
+               simdjson::dom::parser parser;
+               simdjson::dom::element root;
+               if (parser.parse(encoded.constData(), size_t(encoded.size())).get(root) != simdjson::SUCCESS) std::abort();
+           }));
+    report("plain parse by nlohmann::ordered_json (in memory)", measure(rounds, [&] {
+               (void)Json::parse(encoded.begin(), encoded.end(), nullptr, false);
+           }));
+    report("plain dump by nlohmann::ordered_json (in memory)",
+           measure(rounds, [&] { (void)project.dump(-1, ' ', false, Json::error_handler_t::replace); }));
     std::printf("  project file size: %.1f MB\n", encoded.size() / 1e6);
+    if (qEnvironmentVariableIsSet("AMB_BENCH_FILE")) {  // the file, for a profiler
+        QFile out(qEnvironmentVariable("AMB_BENCH_FILE"));
+        if (out.open(QIODevice::WriteOnly)) out.write(encoded);
+        return 0;
+    }
 
     report("save whole project (saveRestoredProject)",
            measure(rounds, [&] { QCoro::waitFor(StorageService::saveRestoredProject(project)); }));

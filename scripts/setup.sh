@@ -5,6 +5,7 @@ pkgs=(
   build-essential cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
   qcoro-qt6-dev nlohmann-json3-dev
+  libsimdjson-dev  # fast parsing of the stored JSON files
   libzip-dev zipcmp zipmerge ziptool zlib1g-dev unzip zip rsync
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

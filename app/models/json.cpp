@@ -1,5 +1,12 @@
 #include "models/json.h"
 
+#include <simdjson.h>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
 namespace json {
 
 namespace {
@@ -55,15 +62,220 @@ qint64 integer(const Json& object, const char* key, qint64 fallback) {
     return v->get<qint64>();
 }
 
+// Encoding: what the general serializer writes in its compact form, byte for
+// byte, without its per-character work on texts. Numbers other than
+// integers, and texts that are not valid UTF-8 (replaced), are left to it.
+namespace {
+
+// Bytes written as they are inside a text: all but controls, '"' and '\'.
+// Bytes from 0x80 on are written as they are once the text is known to be
+// valid UTF-8.
+constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 256; ++c) plain[size_t(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+// The text being written: a buffer that grows by doubling, filled through a
+// pointer (appending piece by piece to a byte array costs more than the
+// walk over the document).
+class Out {
+public:
+    void put(char c) {
+        if (w_ == end_) grow(1);
+        *w_++ = c;
+    }
+    void put(const char* p, size_t n) {
+        if (size_t(end_ - w_) < n) grow(n);
+        std::memcpy(w_, p, n);
+        w_ += n;
+    }
+    void put(const char* literal) { put(literal, std::strlen(literal)); }
+    void put(const std::string& s) { put(s.data(), s.size()); }
+    QByteArray finish() {
+        buf_.truncate(w_ - buf_.data());
+        return std::move(buf_);
+    }
+
+private:
+    void grow(size_t n) {
+        const qsizetype used = w_ ? w_ - buf_.data() : 0;
+        buf_.resize(std::max<qsizetype>(buf_.size() * 2, used + qsizetype(n) + 4096));
+        w_ = buf_.data() + used;
+        end_ = buf_.data() + buf_.size();
+    }
+    QByteArray buf_;
+    char* w_ = nullptr;
+    char* end_ = nullptr;
+};
+
+void writeEscaped(Out& out, const std::string& s) {
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    for (const char* q = p; q < end; ++q) {
+        if (static_cast<unsigned char>(*q) >= 0x80) {
+            // Only the rest can be malformed: what came before is ASCII.
+            if (!simdjson::validate_utf8(q, size_t(end - q))) {
+                out.put(Json(s).dump(-1, ' ', false, Json::error_handler_t::replace));
+                return;
+            }
+            break;
+        }
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.put('"');
+    while (p < end) {
+        const char* run = p;
+        while (p < end && kPlain[static_cast<unsigned char>(*p)]) ++p;
+        out.put(run, size_t(p - run));
+        if (p == end) break;
+        const unsigned char c = static_cast<unsigned char>(*p++);
+        switch (c) {
+        case '"': out.put("\\\""); break;
+        case '\\': out.put("\\\\"); break;
+        case '\b': out.put("\\b"); break;
+        case '\f': out.put("\\f"); break;
+        case '\n': out.put("\\n"); break;
+        case '\r': out.put("\\r"); break;
+        case '\t': out.put("\\t"); break;
+        default:
+            out.put("\\u00");
+            out.put(kHex[c >> 4]);
+            out.put(kHex[c & 15]);
+        }
+    }
+    out.put('"');
+}
+
+template <typename T>
+void writeNumber(Out& out, T v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.put(buf, size_t(r.ptr - buf));
+}
+
+void write(Out& out, const Json& v) {
+    using K = Json::value_t;
+    switch (v.type()) {
+    case K::object: {
+        out.put('{');
+        bool first = true;
+        for (const auto& [key, value] : v.get_ref<const Json::object_t&>()) {
+            if (!first) out.put(',');
+            first = false;
+            writeEscaped(out, key);
+            out.put(':');
+            write(out, value);
+        }
+        out.put('}');
+        return;
+    }
+    case K::array: {
+        out.put('[');
+        bool first = true;
+        for (const Json& value : v.get_ref<const Json::array_t&>()) {
+            if (!first) out.put(',');
+            first = false;
+            write(out, value);
+        }
+        out.put(']');
+        return;
+    }
+    case K::string: writeEscaped(out, v.get_ref<const std::string&>()); return;
+    case K::boolean: out.put(v.get<bool>() ? "true" : "false"); return;
+    case K::null: out.put("null"); return;
+    case K::number_integer: writeNumber(out, v.get<std::int64_t>()); return;
+    case K::number_unsigned: writeNumber(out, v.get<std::uint64_t>()); return;
+    default: {
+        out.put(v.dump(-1, ' ', false, Json::error_handler_t::replace));
+        return;
+    }
+    }
+}
+
+// Decoding: a fast parser reads the text, and its result becomes the
+// document the rest of the program works with, as the general parser would
+// build it: a later duplicate key takes the place of the first, numbers of
+// 0 and more are unsigned.
+Json build(simdjson::dom::element e) {
+    using T = simdjson::dom::element_type;
+    switch (e.type()) {
+    case T::OBJECT: {
+        Json o = Json::object();
+        const simdjson::dom::object object(e);
+        auto& members = o.get_ref<Json::object_t&>();
+        members.reserve(object.size());
+        for (const auto field : object) {
+            const std::string_view key = field.key;
+            bool duplicate = false;
+            for (auto& member : members) {
+                if (member.first == key) {
+                    member.second = build(field.value);
+                    duplicate = true;
+                    break;
+                }
+            }
+            if (!duplicate) members.emplace_back(std::string(key), build(field.value));
+        }
+        return o;
+    }
+    case T::ARRAY: {
+        Json a = Json::array();
+        const simdjson::dom::array array(e);
+        auto& items = a.get_ref<Json::array_t&>();
+        items.reserve(array.size());
+        for (const auto item : array) items.push_back(build(item));
+        return a;
+    }
+    case T::STRING: return Json(std::string(std::string_view(e)));
+    case T::INT64: {
+        const std::int64_t v = std::int64_t(e);
+        return v >= 0 ? Json(std::uint64_t(v)) : Json(v);
+    }
+    case T::UINT64: return Json(std::uint64_t(e));
+    case T::DOUBLE: return Json(double(e));
+    case T::BOOL: return Json(bool(e));
+    case T::NULL_VALUE: return Json(nullptr);
+    }
+    return Json();
+}
+
+}  // namespace
+
 QByteArray encode(const Json& value) {
-    const std::string s = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+    Out out;
+    write(out, value);
+    return out.finish();
 }
 
 std::optional<Json> decode(const QByteArray& bytes) {
-    Json j = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
+    // The parser reads a little past the end: a copy only when the bytes
+    // lack that room.
+    simdjson::dom::parser parser;
+    // The parser counts the document itself as a level.
+    if (parser.allocate(size_t(bytes.size()), kMaxDepth + 1) != simdjson::SUCCESS) return std::nullopt;
+    const bool roomy = size_t(bytes.capacity() - bytes.size()) >= simdjson::SIMDJSON_PADDING;
+    simdjson::dom::element root;
+    const auto error = parser.parse(bytes.constData(), size_t(bytes.size()), !roomy).get(root);
+    if (error == simdjson::SUCCESS) return build(root);
+    if (error == simdjson::DEPTH_ERROR) return std::nullopt;
+    // A few documents the general parser reads are refused here (integers
+    // beyond 64 bits, which it reads as floating point): they take the general
+    // parser, under the same depth limit.
+    struct TooDeep {};
+    try {
+        Json j = Json::parse(
+            bytes.begin(), bytes.end(),
+            [](int depth, Json::parse_event_t, Json&) {
+                if (depth > kMaxDepth) throw TooDeep{};
+                return true;
+            },
+            false);
+        if (j.is_discarded()) return std::nullopt;
+        return j;
+    } catch (const TooDeep&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace json

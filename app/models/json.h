@@ -35,7 +35,11 @@ qint64 integer(const Json& object, const char* key, qint64 fallback = 0);
 
 // Compact UTF-8 JSON; invalid UTF-8 inside texts is replaced, never fatal.
 QByteArray encode(const Json& value);
-// std::nullopt for malformed input.
+// Deeper nesting than this is refused: copying and encoding a document go
+// down it by recursion, so a file nested far deeper would end the program.
+inline constexpr int kMaxDepth = 512;
+
+// std::nullopt for malformed input, and for input nested deeper than kMaxDepth.
 std::optional<Json> decode(const QByteArray& bytes);
 
 }  // namespace json

@@ -4,12 +4,23 @@
 #include "services/translations.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QSet>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 // Exports run to millions of lines, so nothing here backtracks or rescans:
 // the header forms are matched by hand in one pass over the line, and the SMS
@@ -55,7 +66,10 @@ struct Cursor {
 // "] ", the Android one has no bracket and closes with " - ". Every optional
 // part of the patterns is decided by the next character alone, so a single
 // forward pass gives the same groups as the backtracking match would.
-std::optional<ConversationParser::HeaderMatch> matchForm(QStringView line, bool ios) {
+// `wide` also takes what real exports of other regions write, each only where
+// the patterns fail: a year-first date ("2023/12/20", "2023-12-20"), "à"
+// between date and time, and a line separator inside the rest.
+std::optional<ConversationParser::HeaderMatch> matchForm(QStringView line, bool ios, bool wide) {
     const Cursor c{reinterpret_cast<const char16_t*>(line.utf16()), line.size()};
     qsizetype i = 0;
     if (ios) {
@@ -65,21 +79,33 @@ std::optional<ConversationParser::HeaderMatch> matchForm(QStringView line, bool 
     // Date: \d{1,2}[/.-]\d{1,2}[/.-]\d{2,4}; a longer run of digits cannot be
     // followed by what the pattern needs next, so runs must fit exactly.
     const qsizetype dateStart = i;
-    for (int part = 0; part < 2; ++part) {
-        const qsizetype r = c.digitRun(i);
-        if (r < 1 || r > 2) return std::nullopt;
-        i += r;
-        if (!isDateSep(c.at(i))) return std::nullopt;
-        ++i;
+    if (wide && c.digitRun(i) == 4) {
+        i += 4;
+        for (int part = 0; part < 2; ++part) {
+            if (c.at(i) != u'/' && c.at(i) != u'-') return std::nullopt;
+            ++i;
+            const qsizetype r = c.digitRun(i);
+            if (r < 1 || r > 2) return std::nullopt;
+            i += r;
+        }
+    } else {
+        for (int part = 0; part < 2; ++part) {
+            const qsizetype r = c.digitRun(i);
+            if (r < 1 || r > 2) return std::nullopt;
+            i += r;
+            if (!isDateSep(c.at(i))) return std::nullopt;
+            ++i;
+        }
+        const qsizetype year = c.digitRun(i);
+        if (year < 2 || year > 4) return std::nullopt;
+        i += year;
     }
-    const qsizetype year = c.digitRun(i);
-    if (year < 2 || year > 4) return std::nullopt;
-    i += year;
     const qsizetype dateEnd = i;
     // ,?\s
     if (c.at(i) == u',') ++i;
     if (!isWhite(c.at(i))) return std::nullopt;
     ++i;
+    if (wide && c.at(i) == u'\u00e0' && isWhite(c.at(i + 1))) i += 2;  // "26/09/2019 à 22:39"
     // Time: \d{1,2}:\d{2}(?::\d{2})?
     const qsizetype timeStart = i;
     const qsizetype hour = c.digitRun(i);
@@ -116,8 +142,9 @@ std::optional<ConversationParser::HeaderMatch> matchForm(QStringView line, bool 
         i += 3;
     }
     // (.*)$ : the rest holds no line break.
-    for (qsizetype k = i; k < c.n; ++k)
-        if (isLineBreak(c.s[k])) return std::nullopt;
+    if (!wide)
+        for (qsizetype k = i; k < c.n; ++k)
+            if (isLineBreak(c.s[k])) return std::nullopt;
     ConversationParser::HeaderMatch m;
     m.date = line.sliced(dateStart, dateEnd - dateStart);
     m.time = line.sliced(timeStart, timeEnd - timeStart);
@@ -195,12 +222,18 @@ bool lowerMatches(QStringView content, std::u16string_view entry, bool whole) {
     if (whole && content.size() != qsizetype(entry.size())) return false;
     for (size_t i = 0; i < entry.size(); ++i) {
         const char16_t c = content[qsizetype(i)].unicode();
-        if (c == 0x130 || QChar::toLower(char32_t(c)) != entry[i]) return false;
+        const char16_t lower = c < 0x80 ? ((c >= u'A' && c <= u'Z') ? char16_t(c | 0x20) : c)
+                                        : (c == 0x130 ? char16_t(0) : char16_t(QChar::toLower(char32_t(c))));
+        if (lower != entry[i]) return false;
     }
     return true;
 }
 
 bool isSystemOrOmitted(QStringView content) {
+    // Every entry begins with one of these (lower-cased); most messages do not.
+    if (content.isEmpty()) return false;
+    const char16_t first = content[0].unicode() | 0x20;
+    if (content[0].unicode() >= 0x80 || std::u16string_view(u"<iavsgdml").find(first) == std::u16string_view::npos) return false;
     // Lower-casing never shortens a text, so nothing longer than an entry can
     // equal it.
     for (const auto p : kPlaceholders)
@@ -294,36 +327,237 @@ bool normalizedHasSmsElement(QStringView text) {
     return false;
 }
 
+// The lines of a file's bytes, decoded as strict UTF-8 and
+// normalized one by one into a scratch buffer, split where the decoded text
+// would be: at "\r\n", "\r" and "\n", which no multi-byte sequence holds.
+// Stops with failed() at the first malformed sequence.
+class ByteLines {
+public:
+    explicit ByteLines(QByteArrayView bytes)
+        : p_(reinterpret_cast<const unsigned char*>(bytes.data())), n_(bytes.size()) {}
+
+    bool next(QStringView& line, bool& stable) {
+        if (done_ || failed_) return false;
+        if (newline_ < pos_) {
+            const void* hit = pos_ < n_ ? std::memchr(p_ + pos_, '\n', size_t(n_ - pos_)) : nullptr;
+            newline_ = hit ? static_cast<const unsigned char*>(hit) - p_ : n_;
+        }
+        const qsizetype end = newline_;
+        if (scratch_.size() < end - pos_) scratch_.resize(end - pos_ + 64);
+        char16_t* const o = reinterpret_cast<char16_t*>(scratch_.data());
+        char16_t* w = o;
+        qsizetype k = pos_;
+        while (k < end) {
+            // Plain ASCII bytes in blocks; a "\r" among them ends the line,
+            // so the byte-wise path below sees it.
+#if defined(__SSE2__)
+            if (k + 16 <= end) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + k));
+                const int odd = _mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+                if (odd == 0) {
+                    const __m128i zero = _mm_setzero_si128();
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(v, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(v, zero));
+                    w += 16;
+                    k += 16;
+                    continue;
+                }
+                // Copy the plain bytes before the first odd one at once.
+                const int plain = __builtin_ctz(unsigned(odd));
+                for (int b = 0; b < plain; ++b) w[b] = p_[k + b];
+                w += plain;
+                k += plain;
+            }
+#endif
+            const unsigned char b0 = p_[k];
+            if (b0 < 0x80) {
+                if (b0 == '\r') break;
+                *w++ = b0;
+                ++k;
+                continue;
+            }
+            char32_t cp;
+            {
+                const qsizetype len = b0 < 0xc2 ? 0 : b0 < 0xe0 ? 2 : b0 < 0xf0 ? 3 : b0 < 0xf5 ? 4 : 0;
+                if (len == 0 || k + len > end) return fail();
+                const unsigned char b1 = p_[k + 1];
+                // The second byte's range rules out overlong forms, surrogates
+                // and code points beyond U+10FFFF.
+                const unsigned char lo = b0 == 0xe0 ? 0xa0 : b0 == 0xf0 ? 0x90 : 0x80;
+                const unsigned char hi = b0 == 0xed ? 0x9f : b0 == 0xf4 ? 0x8f : 0xbf;
+                if (b1 < lo || b1 > hi) return fail();
+                for (qsizetype t = 2; t < len; ++t)
+                    if ((p_[k + t] & 0xc0) != 0x80) return fail();
+                if (len == 2) cp = (char32_t(b0 & 0x1f) << 6) | (b1 & 0x3f);
+                else if (len == 3) cp = (char32_t(b0 & 0x0f) << 12) | (char32_t(b1 & 0x3f) << 6) | (p_[k + 2] & 0x3f);
+                else
+                    cp = (char32_t(b0 & 0x07) << 18) | (char32_t(b1 & 0x3f) << 12) | (char32_t(p_[k + 2] & 0x3f) << 6) |
+                         (p_[k + 3] & 0x3f);
+                k += len;
+            }
+            if (cp >= 0x10000) {
+                *w++ = QChar::highSurrogate(cp);
+                *w++ = QChar::lowSurrogate(cp);
+            } else if (isOddBlank(char16_t(cp))) {
+                *w++ = u' ';
+            } else if (!isMark(char16_t(cp))) {
+                *w++ = char16_t(cp);
+            }
+        }
+        line = QStringView(o, w - o);
+        stable = false;
+        if (k >= n_) done_ = true;
+        else pos_ = (p_[k] == '\r' && k + 1 < n_ && p_[k + 1] == '\n') ? k + 2 : k + 1;
+        return true;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    bool fail() {
+        failed_ = true;
+        return false;
+    }
+    const unsigned char* p_;
+    qsizetype n_;
+    qsizetype pos_ = 0, newline_ = -1;
+    bool done_ = false, failed_ = false;
+    QString scratch_;
+};
+
 bool isBlank(QStringView line) { return trim(line).isEmpty(); }
 
-QString detect(QStringView text) {
-    NormalizedLines lines(text);
+qsizetype countNewlines(QByteArrayView bytes) {
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype count = 0, i = 0;
+#if defined(__SSE2__)
+    // Per-byte counters, summed before they can overflow.
+    const __m128i nl = _mm_set1_epi8('\n');
+    while (i + 16 <= n) {
+        __m128i counts = _mm_setzero_si128();
+        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16)
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), nl));
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    }
+#endif
+    for (; i < n; ++i) count += p[i] == '\n';
+    return count;
+}
+
+// Whether one of the first 50 lines is a header.
+template <typename Lines>
+bool headerInFirstLines(Lines&& lines) {
     QStringView line;
     bool stable;
     for (int seen = 0; seen < 50 && lines.next(line, stable); ++seen)
-        if (ConversationParser::_matchHeader(line)) return QStringLiteral("whatsapp");
+        if (ConversationParser::_matchAnyHeader(line)) return true;
+    return false;
+}
+
+QString detect(QStringView text) {
+    if (headerInFirstLines(NormalizedLines(text))) return QStringLiteral("whatsapp");
     if (normalizedHasSmsElement(text)) return QStringLiteral("sms");
     return QStringLiteral("other");
 }
 
-std::vector<ConversationMessage> whatsAppMessages(QStringView text) {
+// Direction marks that exports wrap around phone numbers and names.
+inline bool isBidiMark(char16_t c) {
+    return c == 0x200e || c == 0x200f || c == 0x061c || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// A sender name without white space and direction marks at its ends.
+QStringView cleanSender(QStringView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && (isWhite(s[b].unicode()) || isBidiMark(s[b].unicode()))) ++b;
+    while (e > b && (isWhite(s[e - 1].unicode()) || isBidiMark(s[e - 1].unicode()))) --e;
+    return s.sliced(b, e - b);
+}
+
+// Chats have few senders: one text per sender, shared by all its messages,
+// saves a string per message.
+class SenderTexts {
+public:
+    const QString& get(QStringView name) {
+        for (size_t k = 0; k < kSize; ++k) {
+            const size_t at = (next_ + kSize - 1 - k) % kSize;
+            if (used_[at] && recent_[at] == name) return recent_[at];
+        }
+        const size_t at = next_;
+        next_ = (next_ + 1) % kSize;
+        recent_[at] = name.toString();
+        used_[at] = true;
+        return recent_[at];
+    }
+
+private:
+    static constexpr size_t kSize = 16;
+    std::array<QString, kSize> recent_;
+    std::array<bool, kSize> used_{};
+    size_t next_ = 0;
+};
+
+// A header's time as "HH:mm" in 24 hours: the hour of 1-2 digits with its
+// marker applied, and the minutes as written.
+qsizetype header24h(const ConversationParser::HeaderMatch& m, char16_t* out) {
+    int hour = 0;
+    qsizetype i = 0;
+    for (; i < m.time.size() && m.time[i] != u':'; ++i) hour = hour * 10 + (m.time[i].unicode() - u'0');
+    if (!m.marker.isEmpty()) {
+        const bool pm = (m.marker[0].unicode() | 0x20) == u'p';
+        if (pm && hour < 12) hour += 12;
+        else if (!pm && hour == 12) hour = 0;
+    }
+    out[0] = char16_t(u'0' + hour / 10);
+    out[1] = char16_t(u'0' + hour % 10);
+    out[2] = u':';
+    out[3] = m.time[i + 1].unicode();
+    out[4] = m.time[i + 2].unicode();
+    return 5;
+}
+
+// A large array filled once from start to end: large pages spare the kernel
+// a fault for every 4 KB of it. Only advice; nothing depends on it.
+void adviseLargePages([[maybe_unused]] void* data, [[maybe_unused]] size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = 2u << 20;
+    const auto from = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
+// Where the first ": " is, or -1.
+qsizetype colonBlank(QStringView s) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    for (qsizetype i = 0, n = s.size(); i + 1 < n; ++i)
+        if (p[i] == u':' && p[i + 1] == u' ') return i;
+    return -1;
+}
+
+template <typename Lines>
+std::vector<ConversationMessage> whatsAppMessages(Lines& lines, qsizetype expected = 0) {
     std::vector<ConversationMessage> out;
-    QString dateTime;  // date + " " + time of the open message
-    QString sender;
+    if (expected > 0) {
+        out.reserve(size_t(expected));
+        adviseLargePages(out.data(), out.capacity() * sizeof(ConversationMessage));
+    }
+    QString lastDateTime;  // shared between messages of one minute
+    SenderTexts senders;
+    const QString* sender = nullptr;
     bool open = false;
     // The buffer: the first line's part (a view into the text, or a copy of
     // it when the line was normalized), then any further lines.
     QStringView head;
     QString headCopy;
     QString more;
-    QString lastSender, lastDateTime;  // shared between messages to save memory
 
     auto flush = [&] {
         if (open) {
             QString content;
             if (more.isEmpty()) {
                 const QStringView t = trim(head);
-                content = (!headCopy.isNull() && t.size() == headCopy.size()) ? headCopy : t.toString();
+                content = (!headCopy.isNull() && t.size() == headCopy.size()) ? std::move(headCopy) : t.toString();
             } else {
                 QString whole;
                 whole.reserve(head.size() + more.size());
@@ -331,25 +565,20 @@ std::vector<ConversationMessage> whatsAppMessages(QStringView text) {
                 whole += more;
                 content = trim(whole).toString();
             }
-            if (!content.isEmpty() && !isSystemOrOmitted(content)) {
-                if (sender != lastSender) lastSender = sender;
-                if (dateTime != lastDateTime) lastDateTime = dateTime;
-                out.push_back(ConversationMessage{lastSender, std::move(content), lastDateTime, false});
-            }
+            if (!content.isEmpty() && !isSystemOrOmitted(content))
+                out.push_back(ConversationMessage{*sender, std::move(content), lastDateTime, false});
         }
         open = false;
-        sender.clear();
         head = {};
         headCopy = QString();
         more.clear();
     };
 
-    NormalizedLines lines(text);
     QStringView line;
     bool stable;
     while (lines.next(line, stable)) {
         if (isBlank(line)) continue;
-        const auto m = ConversationParser::_matchHeader(line);
+        const auto m = ConversationParser::_matchAnyHeader(line);
         if (!m) {
             if (open) {
                 more += u'\n';
@@ -358,23 +587,18 @@ std::vector<ConversationMessage> whatsAppMessages(QStringView text) {
             continue;
         }
         flush();
-        const qsizetype idx = m->rest.indexOf(u": ");
+        const qsizetype idx = colonBlank(m->rest);
         if (idx <= 0) continue;  // a group notice: nothing opens
-        const QString time =
-            to24h(m->time, m->marker.isEmpty() ? std::nullopt : std::optional<char16_t>(m->marker[0].unicode()));
-        // Most messages share the minute of the one before: share its text.
-        if (lastDateTime.size() == m->date.size() + 1 + time.size() && lastDateTime.startsWith(m->date) &&
-            lastDateTime.endsWith(time) && lastDateTime[m->date.size()] == u' ') {
-            dateTime = lastDateTime;
-        } else {
-            dateTime.clear();
-            dateTime.reserve(m->date.size() + 1 + time.size());
-            dateTime += m->date;
-            dateTime += u' ';
-            dateTime += time;
-        }
-        const QStringView who = trim(m->rest.first(idx));
-        sender = who == lastSender ? lastSender : who.toString();
+        // date + " " + HH:mm; most messages share the minute of the one
+        // before, and then its text.
+        char16_t stamp[32];
+        const qsizetype dateLen = std::min<qsizetype>(m->date.size(), 24);
+        std::copy_n(reinterpret_cast<const char16_t*>(m->date.utf16()), dateLen, stamp);
+        stamp[dateLen] = u' ';
+        const qsizetype stampLen = dateLen + 1 + header24h(*m, stamp + dateLen + 1);
+        const QStringView stampView(stamp, stampLen);
+        if (lastDateTime != stampView) lastDateTime = stampView.toString();
+        sender = &senders.get(cleanSender(trim(m->rest.first(idx))));
         head = m->rest.sliced(idx + 2);
         if (!stable) {
             // The scratch buffer goes with the next line: keep a copy.
@@ -471,17 +695,17 @@ QString decodeXml(QStringView s) {
     return out;
 }
 
-// The attributes an SMS message needs, from the text between "<sms " and "/>".
-// A name counts only where an attribute name can stand: at the start or after
-// white space, and outside a quoted value.
-struct SmsAttributes {
-    enum { body, address, date, type, contact, count };
-    std::array<QStringView, count> raw;
-    std::array<bool, count> found{};
+// The attributes an element needs, from the text between its name and its
+// ">". A name counts only where an attribute name can stand: at the start or
+// after white space, and outside a quoted value.
+struct Attributes {
+    static constexpr size_t kMax = 5;
+    std::array<QStringView, kMax> raw;
+    std::array<bool, kMax> found{};
 
-    explicit SmsAttributes(QStringView a) {
-        static constexpr std::array<std::u16string_view, count> kNames = {u"body", u"address", u"date", u"type",
-                                                                          u"contact_name"};
+    template <size_t N>
+    Attributes(QStringView a, const std::array<std::u16string_view, N>& names) {
+        static_assert(N <= kMax);
         bool inValue = false;
         qsizetype i = 0;
         const qsizetype n = a.size();
@@ -494,9 +718,9 @@ struct SmsAttributes {
             }
             if (!inValue && (i == 0 || isWhite(a[i - 1].unicode()))) {
                 bool matched = false;
-                for (int k = 0; k < count && !matched; ++k) {
-                    const QStringView name(kNames[k].data(), qsizetype(kNames[k].size()));
-                    if (found[k] || !a.sliced(i).startsWith(name)) continue;
+                for (size_t k = 0; k < N && !matched; ++k) {
+                    const QStringView name(names[k].data(), qsizetype(names[k].size()));
+                    if (found[k] || ch != name[0] || !a.sliced(i).startsWith(name)) continue;
                     const qsizetype eq = i + name.size();
                     if (eq + 1 >= n || a[eq] != u'=' || a[eq + 1] != u'"') continue;
                     const qsizetype start = eq + 2;
@@ -516,21 +740,201 @@ struct SmsAttributes {
             ++i;
         }
     }
-    QString value(int k) const { return found[k] ? decodeXml(raw[k]) : QString(); }
+    QString value(size_t k) const { return found[k] ? decodeXml(raw[k]) : QString(); }
+    // The decoded value as a view: of the raw text when there is nothing to
+    // decode, else of `hold`.
+    QStringView view(size_t k, QString& hold) const {
+        if (!found[k]) return {};
+        if (!raw[k].contains(u'&')) return raw[k];
+        hold = decodeXml(raw[k]);
+        return hold;
+    }
 };
+
+enum SmsAttr { smsBody, smsAddress, smsDate, smsType, smsContact };
+constexpr std::array<std::u16string_view, 5> kSmsNames = {u"body", u"address", u"date", u"type", u"contact_name"};
+enum MmsAttr { mmsDate, mmsAddress, mmsContact, mmsBox };
+constexpr std::array<std::u16string_view, 4> kMmsNames = {u"date", u"address", u"contact_name", u"msg_box"};
+enum PartAttr { partType, partText };
+constexpr std::array<std::u16string_view, 2> kPartNames = {u"ct", u"text"};
 
 // Beyond this a time has no date (the ECMAScript range of +-10^8 days).
 constexpr qint64 kMaxMillis = 8'640'000'000'000'000LL;
 
-QString smsDateTime(const QDateTime& t) {
-    const QDate d = t.date();
-    const QTime h = t.time();
-    return QStringLiteral("%1/%2/%3 %4:%5")
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.year())
-        .arg(h.hour(), 2, 10, QLatin1Char('0'))
-        .arg(h.minute(), 2, 10, QLatin1Char('0'));
+// Local "dd/MM/yyyy HH:mm" of moments through one time zone object: the
+// offset holds between two transitions, so most moments need no look-up.
+class LocalMinutes {
+public:
+    QString text(qint64 millis) {
+        if (!zone_.isValid()) return format(QDateTime::fromMSecsSinceEpoch(millis));
+        if (millis < from_ || millis >= until_) {
+            const QDateTime at = QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC);
+            offset_ = qint64(zone_.offsetFromUtc(at)) * 1000;
+            const auto next = zone_.nextTransition(at);
+            until_ = next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+            const auto previous = zone_.previousTransition(QDateTime::fromMSecsSinceEpoch(millis + 1, Qt::UTC));
+            from_ = previous.atUtc.isValid() ? previous.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        }
+        const qint64 local = millis + offset_;
+        constexpr qint64 day = 86'400'000;
+        const qint64 days = local >= 0 ? local / day : -((-local + day - 1) / day);
+        const qint64 inDay = local - days * day;
+        const QDate date = QDate::fromJulianDay(2440588 + days);
+        return format(date, int(inDay / 3'600'000), int(inDay / 60'000 % 60));
+    }
+
+private:
+    static QString format(const QDateTime& t) { return format(t.date(), t.time().hour(), t.time().minute()); }
+    static QString format(QDate d, int hour, int minute) {
+        char16_t buf[40];
+        char16_t* w = buf;
+        auto two = [&](int v) {
+            *w++ = char16_t(u'0' + v / 10);
+            *w++ = char16_t(u'0' + v % 10);
+        };
+        two(d.day());
+        *w++ = u'/';
+        two(d.month());
+        *w++ = u'/';
+        const int y = d.year();
+        if (y >= 1000 && y <= 9999) {
+            *w++ = char16_t(u'0' + y / 1000);
+            *w++ = char16_t(u'0' + y / 100 % 10);
+            two(y % 100);
+        } else {
+            const QString year = QString::number(y);
+            w = std::copy_n(reinterpret_cast<const char16_t*>(year.utf16()), year.size(), w);
+        }
+        *w++ = u' ';
+        two(hour);
+        *w++ = u':';
+        two(minute);
+        return QString(reinterpret_cast<const QChar*>(buf), w - buf);
+    }
+
+    QTimeZone zone_ = QTimeZone::systemTimeZone();
+    qint64 from_ = 1, until_ = 0, offset_ = 0;
+};
+
+// What backup tools write for a number without a contact: no name at all.
+QStringView contactName(QStringView raw) {
+    const QStringView name = cleanSender(raw);
+    return name == u"(Unknown)" ? QStringView() : name;
+}
+
+// Who wrote an SMS message: types 2 (sent), 4 (outbox), 5 (failed) and 6
+// (queued) are the phone owner's.
+bool smsTypeIsMine(QStringView type) {
+    return type.size() == 1 && (type[0] == u'2' || type[0] == u'4' || type[0] == u'5' || type[0] == u'6');
+}
+
+struct SmsRead {
+    std::vector<ConversationMessage> messages;
+    int skipped = 0;
+};
+
+// Elements of an SMS backup: self-closing <sms/> and <mms> with their text
+// parts, in document order, then sorted by time.
+SmsRead smsMessages(QStringView s) {
+    SmsRead out;
+    std::vector<qint64> moments;
+    const QString me = T::get("me");
+    SenderTexts senders;
+    LocalMinutes minutes;
+    const qsizetype n = s.size();
+
+    auto add = [&](QStringView who, QString content, qint64 millis, bool isMe) {
+        if (millis > kMaxMillis || millis < -kMaxMillis) {
+            ++out.skipped;  // a damaged element: leave it out, read on
+            return;
+        }
+        out.messages.push_back(
+            ConversationMessage{isMe ? me : senders.get(who), std::move(content), minutes.text(millis), isMe});
+        moments.push_back(millis);
+    };
+
+    qsizetype p = 0;
+    qsizetype gt = -1;                  // the first ">" at or after the current sms element's attributes
+    qsizetype nextSms = -2, nextMms = -2;  // the next "<sms" and "<mms" at or after p (-1: none)
+    qsizetype mmsClose = -2;            // the next "</mms>" found (-1: none left)
+    QString hold;
+    for (;;) {
+        if (nextSms != -1 && nextSms < p) nextSms = s.indexOf(u"<sms", p);
+        if (nextMms != -1 && nextMms < p) nextMms = s.indexOf(u"<mms", p);
+        if (nextSms < 0 && nextMms < 0) break;
+        const bool isSms = nextMms < 0 || (nextSms >= 0 && nextSms < nextMms);
+        p = isSms ? nextSms : nextMms;
+        const qsizetype start = p + 5;
+        if (p + 4 >= n || !isWhite(s[p + 4].unicode())) {
+            ++p;
+            continue;
+        }
+        if (isSms) {
+            // <sms\s([^>]+)/> : the attributes run to the first ">", which
+            // must follow a "/" that is not the first character.
+            if (gt < start) {
+                gt = start < n ? s.indexOf(u'>', start) : -1;
+                if (gt < 0) break;  // no element can close any more
+            }
+            if (gt - 1 <= start || s[gt - 1] != u'/') {
+                ++p;
+                continue;
+            }
+            const Attributes attrs(s.sliced(start, gt - 1 - start), kSmsNames);
+            p = gt + 1;
+            QString body = attrs.value(smsBody);
+            if (body.isEmpty()) continue;
+            const qint64 millis = parseInteger(attrs.view(smsDate, hold)).value_or(0);
+            const bool isMe = smsTypeIsMine(attrs.view(smsType, hold));
+            const QString contact = attrs.value(smsContact);
+            const QString address = attrs.value(smsAddress);
+            const QStringView name = contactName(contact);
+            add(name.isEmpty() ? cleanSender(address) : name, std::move(body), millis, isMe);
+            continue;
+        }
+        // <mms ...> <parts> <part ct="text/plain" text="..."/> ... </parts> </mms>
+        const qsizetype open = start < n ? s.indexOf(u'>', start) : -1;
+        if (open < 0) break;
+        p = open + 1;
+        if (s[open - 1] == u'/') continue;  // no parts
+        if (mmsClose != -1 && mmsClose < p) mmsClose = s.indexOf(u"</mms>", p);
+        if (mmsClose < 0) continue;  // never closed: its parts cannot be told apart
+        const Attributes attrs(s.sliced(start, open - start), kMmsNames);
+        const QStringView body = s.sliced(p, mmsClose - p);
+        p = mmsClose + 6;
+        QString text;
+        for (qsizetype q = body.indexOf(u"<part"); q >= 0; q = body.indexOf(u"<part", q)) {
+            const qsizetype at = q + 6;
+            const qsizetype end = q + 5 < body.size() && isWhite(body[q + 5].unicode()) ? body.indexOf(u'>', at) : -1;
+            if (end < 0) {
+                q += 5;
+                continue;
+            }
+            const Attributes part(body.sliced(at, end - at), kPartNames);
+            q = end + 1;
+            if (part.view(partType, hold) != u"text/plain") continue;
+            const QString piece = part.value(partText);
+            if (piece.isEmpty()) continue;
+            if (!text.isEmpty()) text += u'\n';
+            text += piece;
+        }
+        if (text.isEmpty()) continue;
+        const qint64 millis = parseInteger(attrs.view(mmsDate, hold)).value_or(0);
+        const QStringView box = attrs.view(mmsBox, hold);
+        const bool isMe = box == u"2" || box == u"4";  // sent, outbox
+        const QString contact = attrs.value(mmsContact);
+        const QString address = attrs.value(mmsAddress);
+        const QStringView name = contactName(contact);
+        add(name.isEmpty() ? cleanSender(address) : name, std::move(text), millis, isMe);
+    }
+    std::vector<size_t> order(out.messages.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return moments[a] < moments[b]; });
+    std::vector<ConversationMessage> sorted;
+    sorted.reserve(out.messages.size());
+    for (size_t i : order) sorted.push_back(std::move(out.messages[i]));
+    out.messages = std::move(sorted);
+    return out;
 }
 
 // The current time in the stored form, for every line of a plain text. The
@@ -570,8 +974,13 @@ private:
 }  // namespace
 
 std::optional<ConversationParser::HeaderMatch> ConversationParser::_matchHeader(QStringView line) {
-    if (auto m = matchForm(line, false)) return m;
-    return matchForm(line, true);
+    if (auto m = matchForm(line, false, false)) return m;
+    return matchForm(line, true, false);
+}
+
+std::optional<ConversationParser::HeaderMatch> ConversationParser::_matchAnyHeader(QStringView line) {
+    if (auto m = matchForm(line, false, true)) return m;
+    return matchForm(line, true, true);
 }
 
 QString ConversationParser::normalize(const QString& text) {
@@ -606,59 +1015,12 @@ QString ConversationParser::normalize(const QString& text) {
 QString ConversationParser::detectSource(const QString& text) { return detect(text); }
 
 std::vector<ConversationMessage> ConversationParser::parseWhatsApp(const QString& text) {
-    return whatsAppMessages(text);
+    NormalizedLines lines(text);
+    return whatsAppMessages(lines);
 }
 
 std::vector<ConversationMessage> ConversationParser::parseSmsXml(const QString& text) {
-    std::vector<ConversationMessage> messages;
-    std::vector<qint64> moments;
-    const QString me = T::get("me");
-    const QStringView s = text;
-    const qsizetype n = s.size();
-    qsizetype p = 0;
-    qsizetype gt = -1;  // the first ">" at or after the current element's attributes
-    for (;;) {
-        p = s.indexOf(u"<sms", p);
-        if (p < 0) break;
-        const qsizetype start = p + 5;
-        if (p + 4 >= n || !isWhite(s[p + 4].unicode())) {
-            ++p;
-            continue;
-        }
-        // <sms\s([^>]+)/> : the attributes run to the first ">", which must
-        // follow a "/" that is not the first character.
-        if (gt < start) {
-            gt = start < n ? s.indexOf(u'>', start) : -1;
-            if (gt < 0) break;  // no element can close any more
-        }
-        if (gt - 1 <= start || s[gt - 1] != u'/') {
-            ++p;
-            continue;
-        }
-        const SmsAttributes attrs(s.sliced(start, gt - 1 - start));
-        p = gt + 1;
-
-        const QString body = attrs.value(SmsAttributes::body);
-        const QString address = attrs.value(SmsAttributes::address);
-        const qint64 millis = parseInteger(attrs.value(SmsAttributes::date)).value_or(0);
-        const QString type = attrs.value(SmsAttributes::type);
-        const QString contact = attrs.value(SmsAttributes::contact);
-        if (body.isEmpty()) continue;
-        if (millis > kMaxMillis || millis < -kMaxMillis) return messages;  // unsorted, as read so far
-        const QDateTime moment = QDateTime::fromMSecsSinceEpoch(millis);
-        if (!moment.isValid()) return messages;
-        const bool isMe = type == u"2";
-        messages.push_back(ConversationMessage{isMe ? me : (contact.isEmpty() ? address : contact), body,
-                                               smsDateTime(moment), isMe});
-        moments.push_back(millis);
-    }
-    std::vector<size_t> order(messages.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return moments[a] < moments[b]; });
-    std::vector<ConversationMessage> sorted;
-    sorted.reserve(messages.size());
-    for (size_t i : order) sorted.push_back(std::move(messages[i]));
-    return sorted;
+    return smsMessages(text).messages;
 }
 
 QStringList ConversationParser::detectParticipants(const std::vector<ConversationMessage>& messages) {
@@ -688,9 +1050,11 @@ ParseResult ConversationParser::parse(const QString& text) {
     ParseResult r;
     r.source = detect(text);
     if (r.source == u"whatsapp") {
-        r.messages = whatsAppMessages(text);
+        r.messages = parseWhatsApp(text);
     } else if (r.source == u"sms") {
-        r.messages = parseSmsXml(text);  // read as written, not normalized
+        auto sms = smsMessages(text);  // read as written, not normalized
+        r.messages = std::move(sms.messages);
+        r.skipped = sms.skipped;
     } else {
         LineStamps stamps;
         const QString unknown = QStringLiteral("Desconocido");
@@ -703,4 +1067,32 @@ ParseResult ConversationParser::parse(const QString& text) {
     r.participants = detectParticipants(r.messages);
     r.participantsText = r.participants.join(QStringLiteral(", "));
     return r;
+}
+
+std::optional<ParseResult> ConversationParser::parseUtf8(QByteArrayView bytes) {
+    // A text export is read line by line from the bytes; anything else (or a
+    // file found malformed on the way) is decoded whole first.
+    if (headerInFirstLines(ByteLines(bytes))) {
+        // One message a line at most: room for them all at once.
+        const qsizetype lines = 1 + countNewlines(bytes);
+        ByteLines source(bytes);
+        ParseResult r;
+        r.source = QStringLiteral("whatsapp");
+        r.messages = whatsAppMessages(source, lines);
+        if (!source.failed()) {
+            r.participants = detectParticipants(r.messages);
+            r.participantsText = r.participants.join(QStringLiteral(", "));
+            return r;
+        }
+        return std::nullopt;
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (utf8.hasError()) return std::nullopt;
+    return parse(text);
+}
+
+ParseResult ConversationParser::parseBytes(QByteArrayView bytes) {
+    if (auto r = parseUtf8(bytes)) return std::move(*r);
+    return parse(QString::fromLatin1(bytes));
 }

@@ -5,6 +5,7 @@
 
 #include "models/items.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -17,6 +18,9 @@ struct ParseResult {
     std::vector<ConversationMessage> messages;
     QString participantsText;  // participants joined with ", "
     QStringList participants;  // distinct senders, in order of first appearance
+    // SMS backup elements left out because they could not be read (a date out
+    // of range in a damaged backup); the others are read all the same.
+    int skipped = 0;
 };
 
 class ConversationParser {
@@ -24,6 +28,13 @@ public:
     // Never fails. Messages come in time order: file order for text exports,
     // sorted by time for SMS backups.
     static ParseResult parse(const QString& text);
+
+    // The bytes of a chat file as an import reads them: strict UTF-8, or else
+    // Latin-1 (one character per byte). Answers what parse() answers for the
+    // decoded text, without holding the whole decoded text for a text export.
+    static ParseResult parseBytes(QByteArrayView bytes);
+    // Strict UTF-8 only: std::nullopt when the bytes are not valid UTF-8.
+    static std::optional<ParseResult> parseUtf8(QByteArrayView bytes);
 
     // "whatsapp", "sms" or "other".
     static QString detectSource(const QString& text);
@@ -34,7 +45,8 @@ public:
 
     static std::vector<ConversationMessage> parseWhatsApp(const QString& text);
 
-    // Self-closing <sms .../> elements only; never fails.
+    // Self-closing <sms .../> elements and the text parts of <mms> elements;
+    // never fails.
     static std::vector<ConversationMessage> parseSmsXml(const QString& text);
 
     static QStringList detectParticipants(const std::vector<ConversationMessage>& messages);
@@ -54,4 +66,9 @@ public:
         bool ios = false;
     };
     static std::optional<HeaderMatch> _matchHeader(QStringView line);
+    // What the parser takes as a header: the two expressions, and besides them
+    // the layouts of other regions ("26/09/2019 à 22:39 - ", year-first dates)
+    // and a line separator inside the first line's text. Where _matchHeader
+    // matches, this gives the same groups.
+    static std::optional<HeaderMatch> _matchAnyHeader(QStringView line);
 };

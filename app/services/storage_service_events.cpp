@@ -411,13 +411,13 @@ QCoro::Task<std::vector<Json>> StorageService::loadAllReminders() {
         for (const Project& p : Blocking::loadProjects()) {
             // A value of the wrong kind skips that project or event only.
             if (!p.is_object()) continue;
-            Json events;
+            const Json* events = nullptr;
             try {
-                events = eventsOf(p);
+                events = &eventsOf(p);
             } catch (const TypeError&) {
                 continue;
             }
-            for (const Json& e : events) {
+            for (const Json& e : *events) {
                 if (!e.is_object()) continue;
                 std::vector<Json> records;
                 try {

@@ -8,11 +8,11 @@
 #include "services/translations.h"
 #include "test_support.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringDecoder>
+#include <QTimeZone>
 
 #include <cstdlib>
 #include <ctime>
@@ -80,9 +80,7 @@ void expectSameAsReference(const QString& line) {
     EXPECT_EQ(m->rest.toString(), ref.captured(4));
 }
 
-QString fixture(const QString& name) {
-    return QStringLiteral(AMB_TEST_DIR "/fixtures/chat/") + name;
-}
+QString fixture(const QString& name) { return testsupport::fixturePath(QStringLiteral("chat/") + name); }
 
 }  // namespace
 
@@ -400,12 +398,12 @@ TEST(ConversationParserSms, ReadsSelfClosingElements) {
         {"leftmost element wins", R"(<sms a <sms body="x" date="0" address="a"/>)", {msg("a", "x", "01/01/1970 00:00")}},
         {"unterminated element", R"(<sms body="x" date="0" address="a"/><sms body="y" date="0" address="a")",
          {msg("a", "x", "01/01/1970 00:00")}},
-        {"a date too large ends the reading, unsorted",
+        {"a date too large leaves out that element only",
          R"(<sms date="1704070800000" body="late" address="x"/>)"
          R"(<sms date="1704067200000" body="early" address="x"/>)"
          R"(<sms date="9000000000000000" body="never" address="x"/>)"
-         R"(<sms date="0" body="lost" address="x"/>)",
-         {msg("x", "late", "01/01/2024 01:00"), msg("x", "early", "01/01/2024 00:00")}},
+         R"(<sms date="0" body="kept" address="x"/>)",
+         {msg("x", "kept", "01/01/1970 00:00"), msg("x", "early", "01/01/2024 00:00"), msg("x", "late", "01/01/2024 01:00")}},
         {"a huge date on an empty body does not matter",
          R"(<sms date="9000000000000000" body="" address="x"/><sms date="0" body="kept" address="x"/>)",
          {msg("x", "kept", "01/01/1970 00:00")}},
@@ -444,6 +442,140 @@ TEST(ConversationParserSms, DecodesEntitiesAndReferences) {
     ASSERT_EQ(me.size(), 1u);
     EXPECT_TRUE(me[0].isMe);
     EXPECT_EQ(me[0].dateTime, "01/01/1970 00:00");
+}
+
+TEST(ConversationParserRealExports, LayoutsAndBackupsOfRealPhones) {
+    const QString me = T::get("me");
+    struct Case {
+        const char* name;
+        QString text;
+        QString source;
+        Msgs expected;  // for "other", the time of the import is not compared
+        int skipped = 0;
+    };
+    const Case cases[] = {
+        {"french android with 'à'",
+         QString::fromUtf16(u"26/09/2019 à 22:39 - Marc: Salut\n26/09/2019 à 22:40 - Léa: Ça va ?"), "whatsapp",
+         {msg("Marc", "Salut", "26/09/2019 22:39"), msg(QString::fromUtf16(u"Léa"), QString::fromUtf16(u"Ça va ?"), "26/09/2019 22:40")}},
+        {"year-first dates, with and without the comma",
+         "2023/12/20, 5:46 pm - Ana: one\n2023-12-20, 5:47 p.m. - Ana: two\n2023-12-20 5:48 a.m. - Luis: three\n"
+         "[2023/12/20, 17:49:05] Ana: four",
+         "whatsapp",
+         {msg("Ana", "one", "2023/12/20 17:46"), msg("Ana", "two", "2023-12-20 17:47"),
+          msg("Luis", "three", "2023-12-20 05:48"), msg("Ana", "four", "2023/12/20 17:49")}},
+        {"a line separator in the first line is text",
+         QString::fromUtf16(u"1/2/24, 10:00 - Ana: a\u2028b\n1/2/24, 10:01 - Luis: c"), "whatsapp",
+         {msg("Ana", QString::fromUtf16(u"a\u2028b"), "1/2/24 10:00"), msg("Luis", "c", "1/2/24 10:01")}},
+        {"direction marks around a phone number",
+         QString::fromUtf16(u"1/2/24, 10:00 - \u202a+34 600 11 22 33\u202c: hola\n1/2/24, 10:01 - \u200f\u2067Ana\u2069: x"),
+         "whatsapp", {msg("+34 600 11 22 33", "hola", "1/2/24 10:00"), msg("Ana", "x", "1/2/24 10:01")}},
+        {"near misses stay plain text",
+         QString::fromUtf16(u"2023.12.20, 5:46 pm - Ana: x\n26/09/2019 à22:39 - Marc: y\n202/12/20, 5:46 - Ana: z"), "other",
+         {msg("Desconocido", "2023.12.20, 5:46 pm - Ana: x", ""), msg("Desconocido", QString::fromUtf16(u"26/09/2019 à22:39 - Marc: y"), ""),
+          msg("Desconocido", "202/12/20, 5:46 - Ana: z", "")}},
+        {"mms text parts, the box telling who wrote",
+         R"(<smses><mms date="1704067260000" msg_box="2" address="+341"><parts><part ct="text/plain" text="sent one"/></parts></mms>)"
+         R"(<mms date="1704067200000" msg_box="1" address="+341~+342" contact_name="Ana"><parts>)"
+         R"(<part seq="-1" ct="application/smil" text="&lt;smil&gt;"/><part ct="text/plain" text="look &amp; see"/>)"
+         R"(<part ct="image/jpeg" text="null" data="AAAA"/><part ct="text/plain" text="2nd"/></parts></mms>)"
+         R"(<mms date="1704067320000" msg_box="1" address="+342"><parts><part ct="image/jpeg" data="x"/></parts></mms>)"
+         R"(<sms date="1704067230000" type="1" body="between" address="+343"/></smses>)",
+         "sms",
+         {msg("Ana", "look & see\n2nd", "01/01/2024 00:00"), msg("+343", "between", "01/01/2024 00:00"),
+          msg(me, "sent one", "01/01/2024 00:01", true)}},
+        {"types 4, 5 and 6 are the owner's; 3 and 1 are not",
+         R"(<sms date="0" type="4" body="a" address="+341" contact_name="Ana"/><sms date="0" type="5" body="b" address="+341"/>)"
+         R"(<sms date="0" type="6" body="c" address="+341"/><sms date="0" type="1" body="d" address="+341" contact_name="Ana"/>)"
+         R"(<sms date="0" type="3" body="e" address="+341"/>)",
+         "sms",
+         {msg(me, "a", "01/01/1970 00:00", true), msg(me, "b", "01/01/1970 00:00", true), msg(me, "c", "01/01/1970 00:00", true),
+          msg("Ana", "d", "01/01/1970 00:00"), msg("+341", "e", "01/01/1970 00:00")}},
+        {"(Unknown) is no contact name; marks stripped from numbers",
+         QString::fromUtf16(u"<sms date=\"0\" type=\"1\" body=\"a\" address=\"+341\" contact_name=\"(Unknown)\"/>"
+                            u"<sms date=\"0\" type=\"1\" body=\"b\" address=\"\u202a+342\u202c\" contact_name=\"(Unknown)\"/>"
+                            u"<sms date=\"0\" type=\"1\" body=\"c\" address=\"+343\" contact_name=\"\u200eEva\u200e\"/>"),
+         "sms", {msg("+341", "a", "01/01/1970 00:00"), msg("+342", "b", "01/01/1970 00:00"), msg("Eva", "c", "01/01/1970 00:00")}},
+        {"a date out of range is skipped and counted",
+         R"(<smses count="3"><sms date="1704070800000" type="1" body="late" address="x"/>)"
+         R"(<sms date="99999999999999999" type="1" body="corrupt" address="x"/>)"
+         R"(<sms date="1704067200000" type="1" body="early" address="x"/></smses>)",
+         "sms", {msg("x", "early", "01/01/2024 00:00"), msg("x", "late", "01/01/2024 01:00")}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParseResult fromText = ConversationParser::parse(c.text);
+        const ParseResult fromBytes = ConversationParser::parseBytes(c.text.toUtf8());
+        for (const ParseResult* r : {&fromText, &fromBytes}) {
+            EXPECT_EQ(r->source, c.source);
+            EXPECT_EQ(r->skipped, c.skipped);
+            Msgs got = r->messages;
+            if (c.source == u"other")
+                for (auto& m : got) m.dateTime.clear();
+            EXPECT_EQ(got, c.expected);
+        }
+    }
+}
+
+TEST(ConversationParserRealExports, SmsTimesFollowTheLocalZoneAcrossItsChanges) {
+    // One zone object for every message must still give what the system's
+    // local time gives, on both sides of summer time changes.
+    if (!QTimeZone(QByteArrayLiteral("Europe/Madrid")).isValid()) GTEST_SKIP() << "no time zone data";
+    qputenv("TZ", "Europe/Madrid");
+    tzset();
+    const qint64 cases[] = {0,
+                            1711846799000,  // 2024-03-31 00:59:59 UTC, the second before summer time
+                            1711846800000, 1729990799000, 1729990800000, 1729994400000, 946684800000, 4102444800000,
+                            -86400000};
+    QString xml;
+    for (const qint64 ms : cases) xml += QStringLiteral("<sms date=\"%1\" type=\"1\" body=\"x\" address=\"a\"/>").arg(ms);
+    const auto out = ConversationParser::parseSmsXml(xml);
+    QStringList got, want;
+    for (const auto& m : out) got << m.dateTime;
+    std::vector<qint64> sorted(std::begin(cases), std::end(cases));
+    std::sort(sorted.begin(), sorted.end());
+    for (const qint64 ms : sorted) want << QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    qputenv("TZ", "UTC");
+    tzset();
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(got.value(3), "31/03/2024 01:59");
+    EXPECT_EQ(got.value(4), "31/03/2024 03:00");
+}
+
+TEST(ConversationParserBytes, AgreesWithTheDecodedText) {
+    // The import's decoding: strict UTF-8, else one character per byte.
+    const QByteArray cases[] = {
+        "1/2/24, 10:00 - Ana: hola\r\n  sigue\r1/2/24, 10:01 - Luis: ok\n",
+        "\xef\xbb\xbf[3/7/24, 9:41:00\xe2\x80\xafPM] Sam: \xe2\x80\x8ehi \xf0\x9f\x98\x80 caf\xc3\xa9\n",
+        "1/2/24, 10:00 - Ana: caf\xe9\n",                  // Latin-1 from the first line
+        "1/2/24, 10:00 - Ana: ok\n1/2/24, 10:01 - Ana: \xed\xa0\x80",  // a surrogate, late in the file
+        "1/2/24, 10:00 - Ana: \xc0\xaf overlong\n",
+        "1/2/24, 10:00 - Ana: cut \xe2\x82",
+        "<smses><sms date=\"0\" type=\"1\" body=\"\xc3\xb1\" address=\"a\"/></smses>",
+        "no chat at all\n\xff\n",
+        "",
+    };
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString text = utf8(bytes);
+        const bool valid = !utf8.hasError();
+        if (!valid) text = QString::fromLatin1(bytes);
+        const ParseResult want = ConversationParser::parse(text);
+        EXPECT_EQ(ConversationParser::parseUtf8(bytes).has_value(), valid);
+        const ParseResult got = ConversationParser::parseBytes(bytes);
+        EXPECT_EQ(got.source, want.source);
+        EXPECT_EQ(got.participants, want.participants);
+        ASSERT_EQ(got.messages.size(), want.messages.size());
+        for (size_t i = 0; i < got.messages.size(); ++i) {
+            EXPECT_EQ(got.messages[i].sender, want.messages[i].sender);
+            EXPECT_EQ(got.messages[i].content, want.messages[i].content);
+            if (want.source != u"other") {
+                EXPECT_EQ(got.messages[i].dateTime, want.messages[i].dateTime);
+            }
+        }
+    }
+    EXPECT_EQ(ConversationParser::parseBytes("1/2/24, 10:00 - Ana: caf\xe9").messages.at(0).content,
+              QString::fromUtf16(u"caf\u00e9"));
 }
 
 TEST(ConversationParserRobustness, OddInputsNeitherCrashNorHang) {

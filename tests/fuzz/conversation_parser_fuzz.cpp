@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
+#include <QStringDecoder>
 
 #include <cstdint>
 #include <cstdio>
@@ -50,6 +51,11 @@ void compareHeader(QStringView line) {
     if (!ref.hasMatch()) ref = ios.match(shown);
     const auto m = ConversationParser::_matchHeader(line);
     CHECK(ref.hasMatch() == m.has_value(), shown);
+    // The wider matcher of the parser takes every header the patterns take,
+    // with the same groups.
+    const auto any = ConversationParser::_matchAnyHeader(line);
+    CHECK(!m || (any && any->date == m->date && any->time == m->time && any->marker == m->marker && any->rest == m->rest),
+          shown);
     if (!m) return;
     CHECK(m->date == ref.capturedView(1), shown);
     CHECK(m->time == ref.capturedView(2), shown);
@@ -82,6 +88,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const ParseResult r = ConversationParser::parse(text);
+
+    // Parsing the file's bytes answers what parsing the decoded text does:
+    // strict UTF-8, else Latin-1.
+    {
+        const QByteArrayView raw(bytes, n);
+        QStringDecoder strict(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString decoded = strict(raw);
+        const bool valid = !strict.hasError();
+        if (!valid) decoded = QString::fromLatin1(raw);
+        const ParseResult want = ConversationParser::parse(decoded);
+        CHECK(ConversationParser::parseUtf8(raw).has_value() == valid);
+        const ParseResult got = ConversationParser::parseBytes(raw);
+        CHECK(got.source == want.source && got.skipped == want.skipped && got.participants == want.participants);
+        CHECK(got.messages.size() == want.messages.size());
+        for (size_t i = 0; i < got.messages.size(); ++i) {
+            const auto &a = got.messages[i], &b = want.messages[i];
+            CHECK(a.sender == b.sender && a.content == b.content && a.isMe == b.isMe, a.content);
+            CHECK(want.source == u"other" || a.dateTime == b.dateTime, a.dateTime);
+        }
+    }
     CHECK(r.source == u"whatsapp" || r.source == u"sms" || r.source == u"other", r.source);
     CHECK(ConversationParser::detectSource(text) == r.source);
 
