@@ -80,7 +80,7 @@ void expectSameAsReference(const QString& line) {
     EXPECT_EQ(m->rest.toString(), ref.captured(4));
 }
 
-QString fixture(const QString& name) { return testsupport::fixturePath(QStringLiteral("chat/") + name); }
+QString fixture(const QString& name) { return testsupport::fixture(QStringLiteral("chat/") + name); }
 
 }  // namespace
 

@@ -26,7 +26,7 @@ QByteArray nested(int depth, const char* open, const char* close, const char* in
     return out;
 }
 
-QString fixture(const QString& name) { return testsupport::fixturePath(QStringLiteral("storage/") + name); }
+QString fixture(const QString& name) { return testsupport::fixture(QStringLiteral("storage/") + name); }
 
 // What the general library reads and writes, for comparison.
 std::optional<std::string> reference(const QByteArray& bytes) {

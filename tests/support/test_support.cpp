@@ -82,10 +82,6 @@ FreshStorage::~FreshStorage() {
 QString FreshStorage::home() const { return d->dir.path(); }
 QString FreshStorage::root() const { return StorageService::Blocking::storagePath(); }
 
-QString fixturePath(const QString& relative) {
-    return QStringLiteral(AMB_TEST_DIR "/fixtures/") + relative;
-}
-
 QByteArray readFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};

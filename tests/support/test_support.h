@@ -28,8 +28,6 @@ private:
 };
 
 QByteArray readFile(const QString& path);
-// A file under tests/fixtures, by its path there ("chat/ios_fr.txt").
-QString fixturePath(const QString& relative);
 void writeFile(const QString& path, const QByteArray& bytes);
 // A mono 16-bit PCM WAV file of a soft tone, milliseconds long.
 void writeToneWav(const QString& path, int milliseconds);
