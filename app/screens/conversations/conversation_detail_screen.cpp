@@ -86,7 +86,6 @@ ConversationDetailScreen::ConversationDetailScreen(Conversation conversation, QW
     list_->setMouseTracking(false);
     list_->verticalScrollBar()->setSingleStep(24);
     model_ = new MessageListModel(&conversation_.messages, list_);
-    list_->setModel(model_);
     list_->setItemDelegate(new BubbleDelegate(list_, model_, conversation_.messages.size()));
     body_->addWidget(list_);
     noResults_ = new QLabel(body_);
@@ -108,8 +107,12 @@ void ConversationDetailScreen::showEvent(QShowEvent* e) {
     Screen::showEvent(e);
     if (scrolled_) return;
     scrolled_ = true;
-    // Opens at the newest messages, once; a search never scrolls.
-    QTimer::singleShot(0, this, [this] { list_->scrollToBottom(); });
+    // The rows are measured once the list has its real width, and the list
+    // opens at the newest messages, once; a search never scrolls.
+    QTimer::singleShot(0, this, [this] {
+        list_->setModel(model_);
+        list_->scrollToBottom();
+    });
 }
 
 void ConversationDetailScreen::toggleSearch() {

@@ -3,10 +3,13 @@
 #include "widgets/theme.h"
 
 #include <QAbstractItemView>
+#include <QHash>
+#include <QStyle>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -22,9 +25,6 @@ constexpr QRgb kSenderGreen = 0xFF128C7E;
 
 const int kFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
 
-QFont bodyFont() { return ui::Theme::instance().font(14); }
-QFont senderFont() { return ui::Theme::instance().font(12, QFont::Bold); }
-QFont timeFont() { return ui::Theme::instance().font(11); }
 
 // A rounded rectangle with one square bottom corner.
 QPainterPath bubblePath(const QRectF& r, bool squareRight) {
@@ -35,6 +35,39 @@ QPainterPath bubblePath(const QRectF& r, bool squareRight) {
     QPainterPath sq;
     sq.addRect(corner);
     return p.united(sq);
+}
+
+}  // namespace
+
+struct BubbleDelegate::Fonts {
+    QFont body, sender, time;
+    QFontMetrics bodyMetrics, senderMetrics, timeMetrics;
+    // Advances of the Latin-1 characters, to measure most single lines
+    // without shaping them.
+    std::array<int, 256> bodyAdvance{}, timeAdvance{};
+    QHash<QString, int> senderWidths;
+    Fonts(QFont b, QFont s, QFont t)
+        : body(b), sender(s), time(t), bodyMetrics(body), senderMetrics(sender), timeMetrics(time) {
+        for (int c = 0; c < 256; ++c) {
+            bodyAdvance[c] = bodyMetrics.horizontalAdvance(QChar(c));
+            timeAdvance[c] = timeMetrics.horizontalAdvance(QChar(c));
+        }
+    }
+};
+
+namespace {
+
+// An upper bound of a plain line's width from the character advances, or -1
+// when the text holds characters outside Latin-1 or a line break. Kerning
+// only narrows a line, and the margin covers rounding.
+int quickWidth(const QString& text, const std::array<int, 256>& advance) {
+    int w = 0;
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u >= 256 || u == u'\n' || u == u'\t') return -1;
+        w += advance[u];
+    }
+    return w + w / 20 + 2;
 }
 
 }  // namespace
@@ -97,17 +130,33 @@ QString BubbleDelegate::avatarLetter(const QString& sender) {
     return sender.left(n).toUpper();
 }
 
-int BubbleDelegate::viewWidth() const { return std::max(200, view_->viewport()->width()); }
+const BubbleDelegate::Fonts& BubbleDelegate::fonts() const {
+    const QFont body = ui::Theme::instance().font(14);
+    if (!fonts_ || fonts_->body != body) {
+        fonts_ = std::make_shared<Fonts>(body, ui::Theme::instance().font(12, QFont::Bold), ui::Theme::instance().font(11));
+        measuredWidth_ = -1;  // heights change with the text size
+    }
+    return *fonts_;
+}
+
+// The width beside the scroll bar, whether it shows or not: its coming and
+// going must not measure every row again.
+int BubbleDelegate::viewWidth() const {
+    const int bar = view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
+    return std::max(200, view_->width() - 2 * view_->frameWidth() - bar);
+}
 
 BubbleDelegate::Geometry BubbleDelegate::measure(const ConversationMessage& m, int width) const {
     const int maxBubble = static_cast<int>(width * kMaxShare);
     const int maxText = std::max(40, maxBubble - 2 * kPad);
-    const QFontMetrics body(bodyFont());
-    const QFontMetrics small(timeFont());
+    Fonts& f = *fonts_;
+    const QFontMetrics& body = f.bodyMetrics;
+    const QFontMetrics& small = f.timeMetrics;
     int textWidth = 0;
     int textHeight = 0;
-    const bool plainLine = !m.content.contains(QLatin1Char('\n'));
-    const int advance = plainLine ? body.horizontalAdvance(m.content) : maxText + 1;
+    int advance = quickWidth(m.content, f.bodyAdvance);
+    if (advance < 0 || advance > maxText)
+        advance = m.content.contains(QLatin1Char('\n')) ? maxText + 1 : body.horizontalAdvance(m.content);
     if (advance <= maxText) {
         textWidth = advance;
         textHeight = body.height();
@@ -116,17 +165,23 @@ BubbleDelegate::Geometry BubbleDelegate::measure(const ConversationMessage& m, i
         textWidth = std::min(maxText, r.width());
         textHeight = r.height();
     }
-    int inner = std::max(textWidth, small.horizontalAdvance(timeOf(m.dateTime)));
+    const QString time = timeOf(m.dateTime);
+    int timeWidth = quickWidth(time, f.timeAdvance);
+    if (timeWidth < 0) timeWidth = small.horizontalAdvance(time);
+    int inner = std::max(textWidth, timeWidth);
     int height = kPad + textHeight + 2 + small.height() + kPad;
     if (!m.isMe) {
-        const QFontMetrics sender(senderFont());
-        inner = std::max(inner, std::min(maxText, sender.horizontalAdvance(m.sender)));
+        const QFontMetrics& sender = f.senderMetrics;
+        auto known = f.senderWidths.find(m.sender);
+        if (known == f.senderWidths.end()) known = f.senderWidths.insert(m.sender, sender.horizontalAdvance(m.sender));
+        inner = std::max(inner, std::min(maxText, *known));
         height += sender.height() + 2;
     }
     return {std::min(maxBubble, inner + 2 * kPad), textWidth, height + kRowGap};
 }
 
 QSize BubbleDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    fonts();
     const int width = viewWidth();
     if (width != measuredWidth_) {
         std::fill(heights_.begin(), heights_.end(), -1);
@@ -140,6 +195,7 @@ QSize BubbleDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& i
 
 void BubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const ConversationMessage& m = model_->messageAt(index.row());
+    const Fonts& f = fonts();
     const bool dark = ui::Theme::instance().dark();
     const ui::Colors& c = ui::Theme::instance().colors();
     const Geometry g = measure(m, viewWidth());
@@ -155,7 +211,7 @@ void BubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->setBrush(QColor(ui::kGold));
         painter->drawEllipse(avatar);
         painter->setPen(QColor(ui::kInk));
-        painter->setFont(senderFont());
+        painter->setFont(f.sender);
         painter->drawText(avatar, Qt::AlignCenter, avatarLetter(m.sender));
     }
     const QColor fill = m.isMe ? QColor(kMine) : (dark ? QColor(0xFF2C2C2E) : QColor(Qt::white));
@@ -167,19 +223,19 @@ void BubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     int y = bubble.top() + kPad;
     const int innerWidth = bubble.width() - 2 * kPad;
     if (!m.isMe) {
-        painter->setFont(senderFont());
+        painter->setFont(f.sender);
         painter->setPen(QColor(kSenderGreen));
-        const QFontMetrics fm(senderFont());
+        const QFontMetrics& fm = f.senderMetrics;
         painter->drawText(QRect(bubble.left() + kPad, y, innerWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                           fm.elidedText(m.sender, Qt::ElideRight, innerWidth));
         y += fm.height() + 2;
     }
-    painter->setFont(bodyFont());
+    painter->setFont(f.body);
     painter->setPen(ink);
-    const QFontMetrics small(timeFont());
+    const QFontMetrics& small = f.timeMetrics;
     const QRect text(bubble.left() + kPad, y, innerWidth, bubble.bottom() - kPad - small.height() - 2 - y + 1);
     painter->drawText(text, kFlags | Qt::AlignLeft | Qt::AlignTop, m.content);
-    painter->setFont(timeFont());
+    painter->setFont(f.time);
     painter->setPen(QColor(0xFF8A8A8A));
     painter->drawText(QRect(bubble.left() + kPad, bubble.bottom() - kPad - small.height() + 1, innerWidth, small.height()),
                       Qt::AlignRight | Qt::AlignVCenter, timeOf(m.dateTime));

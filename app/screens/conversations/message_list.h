@@ -9,6 +9,7 @@
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
+#include <memory>
 #include <vector>
 
 class QAbstractItemView;
@@ -53,6 +54,10 @@ private:
     };
     Geometry measure(const ConversationMessage& m, int viewWidth) const;
     int viewWidth() const;
+    // The fonts and their metrics, made again when the theme or scale changes.
+    struct Fonts;
+    const Fonts& fonts() const;
+    mutable std::shared_ptr<Fonts> fonts_;
 
     QAbstractItemView* view_;
     const MessageListModel* model_;
