@@ -11,6 +11,7 @@ pkgs=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libnotify4 dbus dbus-x11
   fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva
+  fonts-noto-color-emoji  # the source emoji of imported conversations
   xvfb xauth x11-utils imagemagick
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
 )

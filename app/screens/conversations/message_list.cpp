@@ -7,9 +7,11 @@
 #include <QStyle>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -23,7 +25,30 @@ constexpr double kMaxShare = 0.72;
 constexpr QRgb kMine = 0xFFDCF8C6;
 constexpr QRgb kSenderGreen = 0xFF128C7E;
 
-const int kFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+constexpr int kSlack = 2;  // rounding of measured widths never wraps a line
+
+// Lays text out at width: at word boundaries, inside a word only when it is
+// wider than a line. Answers the height and the widest line.
+QString layoutText(QString text) {
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
+QSizeF layOut(QTextLayout& layout, qreal width) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0, widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {widest, y};
+}
 
 
 // A rounded rectangle with one square bottom corner.
@@ -158,12 +183,13 @@ BubbleDelegate::Geometry BubbleDelegate::measure(const ConversationMessage& m, i
     if (advance < 0 || advance > maxText)
         advance = m.content.contains(QLatin1Char('\n')) ? maxText + 1 : body.horizontalAdvance(m.content);
     if (advance <= maxText) {
-        textWidth = advance;
+        textWidth = advance + kSlack;
         textHeight = body.height();
     } else {
-        const QRect r = body.boundingRect(QRect(0, 0, maxText, 1 << 24), kFlags, m.content);
-        textWidth = std::min(maxText, r.width());
-        textHeight = r.height();
+        QTextLayout layout(layoutText(m.content), f.body);
+        const QSizeF size = layOut(layout, maxText);
+        textWidth = std::min(maxText, static_cast<int>(std::ceil(size.width())) + kSlack);
+        textHeight = static_cast<int>(std::ceil(size.height()));
     }
     const QString time = timeOf(m.dateTime);
     int timeWidth = quickWidth(time, f.timeAdvance);
@@ -234,7 +260,9 @@ void BubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->setPen(ink);
     const QFontMetrics& small = f.timeMetrics;
     const QRect text(bubble.left() + kPad, y, innerWidth, bubble.bottom() - kPad - small.height() - 2 - y + 1);
-    painter->drawText(text, kFlags | Qt::AlignLeft | Qt::AlignTop, m.content);
+    QTextLayout layout(layoutText(m.content), f.body);
+    layOut(layout, text.width());
+    layout.draw(painter, text.topLeft());
     painter->setFont(f.time);
     painter->setPen(QColor(0xFF8A8A8A));
     painter->drawText(QRect(bubble.left() + kPad, bubble.bottom() - kPad - small.height() + 1, innerWidth, small.height()),
