@@ -251,12 +251,12 @@ void AddConversationScreen::choose(const QString& path, const QString& name) {
     fileName_ = name;
     result_.reset();
     status_.clear();
-    busy_ = false;
+    busy_ = saving_;  // a save under way keeps the screen busy
     refresh();
 }
 
 QCoro::Task<void> AddConversationScreen::_processFile() {
-    if (!filePath_ || busy_) co_return;
+    if (!filePath_ || busy_ || saving_) co_return;
     QPointer<AddConversationScreen> self = this;
     const int generation = ++generation_;
     busy_ = true;

@@ -173,16 +173,35 @@ void ShareTargetScreen::build() {
         cl->setSpacing(0);
         auto* head = new QToolButton(card);
         head->setObjectName(QStringLiteral("projectTileHeader"));
-        head->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         head->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        head->setFixedHeight(60);
         head->setAutoRaise(true);
         head->setCursor(Qt::PointingHandCursor);
-        head->setIcon(ui::icon(QStringLiteral("archive"), QColor(ui::kGold), 24));
-        head->setIconSize(QSize(24, 24));
-        head->setText(json::textOr(p, "name") + QLatin1Char('\n') + QString::number(events.size()) + QLatin1Char(' ') +
-                      T::get("events"));
-        head->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 8px; font-weight: 600; color: %1; }")
-                                .arg(ui::rgb(c.text)));
+        head->setAccessibleName(json::textOr(p, "name"));
+        auto* hl2 = new QHBoxLayout(head);
+        hl2->setContentsMargins(12, 6, 12, 6);
+        hl2->setSpacing(12);
+        auto* folder = new QLabel(head);
+        folder->setPixmap(ui::icon(QStringLiteral("archive"), QColor(ui::kGold), 26).pixmap(26, 26));
+        hl2->addWidget(folder);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        auto* title = new ui::ElidedLabel(head);
+        title->setText(json::textOr(p, "name"));
+        title->setColor(c.text);
+        title->setTextFont(ui::Theme::instance().font(15, QFont::DemiBold));
+        auto* sub = new ui::ElidedLabel(head);
+        sub->setObjectName(QStringLiteral("projectTileSubtitle"));
+        sub->setText(QString::number(events.size()) + QLatin1Char(' ') + T::get("events"));
+        sub->setColor(c.muted);
+        sub->setTextFont(ui::Theme::instance().font(12));
+        texts->addWidget(title);
+        texts->addWidget(sub);
+        hl2->addLayout(texts, 1);
+        auto* arrow = new QLabel(head);
+        hl2->addWidget(arrow);
+        for (QWidget* w : std::initializer_list<QWidget*>{folder, title, sub, arrow})
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
         cl->addWidget(head);
         auto* kids = new QWidget(card);
         auto* kl = new QVBoxLayout(kids);
@@ -199,16 +218,47 @@ void ShareTargetScreen::build() {
             row->setObjectName(QStringLiteral("eventRow"));
             row->setProperty("variant", "text");
             row->setCursor(Qt::PointingHandCursor);
-            row->setIcon(ui::icon(QStringLiteral("calendar"), c.secondary, 20));
-            const QString date = _date(e.eventDate);
-            const QFontMetrics fm(row->font());
-            row->setText(fm.elidedText(e.title, Qt::ElideRight, 420) + (date.isEmpty() ? QString() : QStringLiteral("\n") + date));
-            row->setStyleSheet(QStringLiteral("text-align: left; padding: 8px 12px; color: %1;").arg(ui::rgb(c.text)));
+            row->setFixedHeight(52);
+            row->setAccessibleName(e.title);
+            auto* rl = new QHBoxLayout(row);
+            rl->setContentsMargins(12, 4, 8, 4);
+            rl->setSpacing(12);
+            auto* icon = new QLabel(row);
+            icon->setPixmap(ui::icon(QStringLiteral("calendar"), c.secondary, 20).pixmap(20, 20));
+            rl->addWidget(icon);
+            auto* rt = new QVBoxLayout;
+            rt->setSpacing(1);
+            auto* eventTitle = new ui::ElidedLabel(row);
+            eventTitle->setObjectName(QStringLiteral("eventTitle"));
+            eventTitle->setText(e.title);
+            eventTitle->setColor(c.text);
+            eventTitle->setTextFont(ui::Theme::instance().font(14));
+            auto* eventDate = new ui::ElidedLabel(row);
+            eventDate->setObjectName(QStringLiteral("eventDate"));
+            eventDate->setText(_date(e.eventDate));
+            eventDate->setColor(c.muted);
+            eventDate->setTextFont(ui::Theme::instance().font(12));
+            rt->addWidget(eventTitle);
+            rt->addWidget(eventDate);
+            rl->addLayout(rt, 1);
+            auto* chevron = new QLabel(row);
+            chevron->setPixmap(ui::icon(QStringLiteral("chevron-right"), c.muted, 18).pixmap(18, 18));
+            rl->addWidget(chevron);
+            for (QWidget* w : std::initializer_list<QWidget*>{icon, eventTitle, eventDate, chevron})
+                w->setAttribute(Qt::WA_TransparentForMouseEvents);
             connect(row, &QPushButton::clicked, this, [this, projectId, e] { ui::runAction(_choose(projectId, e)); });
             kl->addWidget(row);
         }
         kids->setVisible(openAll);
-        connect(head, &QToolButton::clicked, kids, [kids] { kids->setVisible(kids->isHidden()); });
+        auto paintArrow = [arrow, kids, muted = c.muted] {
+            arrow->setPixmap(ui::icon(kids->isHidden() ? QStringLiteral("arrow-down") : QStringLiteral("arrow-up"), muted, 18)
+                                 .pixmap(18, 18));
+        };
+        paintArrow();
+        connect(head, &QToolButton::clicked, kids, [kids, paintArrow] {
+            kids->setVisible(kids->isHidden());
+            paintArrow();
+        });
         cl->addWidget(kids);
         column->addWidget(card);
         headers_.push_back(head);
