@@ -3,7 +3,27 @@
 #include "models/timestamps.h"
 #include "services/storage_service.h"
 
+#include <set>
+#include <stdexcept>
+
 namespace eventchanges {
+
+namespace {
+
+bool idIs(const Json& object, const std::string& id) {
+    if (!object.is_object()) return false;
+    auto it = object.find("id");
+    return it != object.end() && it->is_string() && it->get_ref<const std::string&>() == id;
+}
+
+// The stored list under key, made a list when it is missing or null.
+Json& listIn(Json& event, const std::string& key) {
+    Json& list = event[key];
+    if (!list.is_array()) list = Json::array();
+    return list;
+}
+
+}  // namespace
 
 bool changeBlocking(const QString& projectId, const QString& eventId, const std::function<void(Json&)>& change) {
     auto project = StorageService::Blocking::loadProject(projectId);
@@ -44,6 +64,89 @@ QCoro::Task<bool> applyEdit(QString projectId, Event edited) {
         e["eventDate"] = date;
     };
     co_return co_await change(projectId, edited.id, std::move(edit));
+}
+
+// ---------------------------------------------------------------- media items
+
+QCoro::Task<std::optional<std::vector<Json>>> loadItems(QString projectId, QString eventId, QString key) {
+    const auto project = co_await StorageService::loadProject(projectId);
+    if (!project) co_return std::nullopt;
+    auto events = project->find("events");
+    if (events == project->end() || !events->is_array()) co_return std::nullopt;
+    const std::string id = eventId.toStdString();
+    for (const Json& stored : *events) {
+        if (!idIs(stored, id)) continue;
+        std::vector<Json> items;
+        auto list = stored.find(key.toStdString());
+        if (list != stored.end() && list->is_array())
+            for (const Json& item : *list)
+                if (item.is_object()) items.push_back(item);
+        co_return items;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> appendItem(QString projectId, QString eventId, QString key, Json item) {
+    const std::string k = key.toStdString();
+    std::function<void(Json&)> append = [k, item](Json& e) { listIn(e, k).push_back(item); };
+    co_return co_await change(projectId, eventId, std::move(append));
+}
+
+QCoro::Task<bool> replaceItem(QString projectId, QString eventId, QString key, Json item) {
+    const std::string k = key.toStdString();
+    const std::string itemId = item.is_object() && item.contains("id") && item["id"].is_string()
+                                   ? item["id"].get<std::string>()
+                                   : std::string();
+    auto job = [projectId, eventId, k, itemId, item] {
+        // Only a stored item is edited: nothing is written when it is gone.
+        bool found = false;
+        bool stored = changeBlocking(projectId, eventId, [&](Json& e) {
+            for (Json& m : listIn(e, k)) {
+                if (!idIs(m, itemId)) continue;
+                for (auto it = item.begin(); it != item.end(); ++it) m[it.key()] = it.value();
+                found = true;
+            }
+            if (!found) throw std::logic_error("no such item");
+        });
+        return stored && found;
+    };
+    try {
+        co_return co_await StorageService::_synchronized(std::move(job));
+    } catch (const std::logic_error&) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> removeItem(QString projectId, QString eventId, QString key, QString itemId) {
+    const std::string k = key.toStdString(), id = itemId.toStdString();
+    auto job = [projectId, eventId, k, id] {
+        Json removed = Json::array();
+        const bool stored = changeBlocking(projectId, eventId, [&](Json& e) {
+            Json& list = listIn(e, k);
+            Json kept = Json::array();
+            for (Json& m : list) (idIs(m, id) ? removed : kept).push_back(std::move(m));
+            list = std::move(kept);
+        });
+        if (!stored || removed.empty()) return stored;
+        // The files go after the save, and only those nothing else names:
+        // this project's other items are read from what was just stored.
+        std::set<QString> keep;
+        if (const auto project = StorageService::Blocking::loadProject(projectId)) {
+            auto events = project->find("events");
+            if (events != project->end())
+                for (const QString& path : StorageService::Blocking::mediaPaths(*events))
+                    keep.insert(StorageService::_samePathKey(path));
+        }
+        Json gone = Json::object();
+        gone[k] = std::move(removed);
+        try {
+            StorageService::Blocking::deleteUnsharedMedia(Json::array({gone}), projectId, keep);
+        } catch (const std::exception&) {
+            // The entry is gone; a file that cannot go stays behind.
+        }
+        return true;
+    };
+    co_return co_await StorageService::_synchronized(std::move(job));
 }
 
 }  // namespace eventchanges

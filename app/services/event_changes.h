@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace eventchanges {
 
@@ -23,5 +25,19 @@ bool changeBlocking(const QString& projectId, const QString& eventId, const std:
 QCoro::Task<bool> setPinned(QString projectId, QString eventId, bool pinned);
 // Title, description and date of the edited event; every other stored field stays.
 QCoro::Task<bool> applyEdit(QString projectId, Event edited);
+
+// One list of media items ("photos", "videos", "audios", "documents").
+// The items of the list stored under key in the event; std::nullopt when the
+// project or the event is not stored. A missing key reads as an empty list.
+QCoro::Task<std::optional<std::vector<Json>>> loadItems(QString projectId, QString eventId, QString key);
+// Appends item to the stored list.
+QCoro::Task<bool> appendItem(QString projectId, QString eventId, QString key, Json item);
+// Writes item's keys over the stored map with the same "id"; the map's other
+// stored keys stay. Answers false when no stored item has that id.
+QCoro::Task<bool> replaceItem(QString projectId, QString eventId, QString key, Json item);
+// Removes every stored map with itemId, then deletes the removed items' files
+// that lie in the media folders and that no stored item of any project still
+// names.
+QCoro::Task<bool> removeItem(QString projectId, QString eventId, QString key, QString itemId);
 
 }  // namespace eventchanges

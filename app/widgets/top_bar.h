@@ -42,7 +42,9 @@ private:
 // "check", "bell", "photo", "video", "audio", "document", "note", "chat",
 // "chevron-left", "chevron-right", "play", "pause", "stop", "archive", "help",
 // "list", "add-circle", "check-circle", "arrow-down", "arrow-up", "alarm",
-// "clock", "pin-filled", "search-off", "calendar-off", "touch").
+// "clock", "pin-filled", "search-off", "calendar-off", "touch"; for media "add-photo",
+// "camera", "photo-library", "broken-image", "flip-camera", "video-call",
+// "videocam-off", "mic", "audio-track", "upload-file", "folder-open").
 QIcon icon(const QString& name, const QColor& color, int size = 24);
 
 }  // namespace ui
