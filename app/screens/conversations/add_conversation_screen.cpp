@@ -5,6 +5,7 @@
 #include "services/translations.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
+#include "widgets/page_frame.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -48,32 +48,22 @@ QString tint(const QColor& c, int alpha) {
     return ui::rgb(t);
 }
 
+ui::PageOptions pageOptions() {
+    ui::PageOptions o;
+    o.column.maxWidth = 720;
+    o.column.spacing = 12;
+    return o;
+}
+
 }  // namespace
 
 AddConversationScreen::AddConversationScreen(Event event, QString projectId, std::optional<QString> initialFilePath,
                                              QWidget* parent)
-    : Screen(parent), event_(std::move(event)), projectId_(std::move(projectId)),
+    : Screen(parent), frame_(this, pageOptions()), event_(std::move(event)), projectId_(std::move(projectId)),
       initialFilePath_(std::move(initialFilePath)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
-    layout->addWidget(bar_);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* host = new QWidget;
-    auto* hl = new QHBoxLayout(host);
-    hl->setContentsMargins(16, 16, 16, 24);
-    auto* inner = new QWidget(host);
-    inner->setMaximumWidth(720);
-    hl->addWidget(inner, 1);
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    bar_ = frame_.bar();
+    QWidget* inner = frame_.column();
+    QVBoxLayout* column = frame_.columnLayout();
 
     auto* help = new QFrame(inner);
     help->setObjectName(QStringLiteral("helpBox"));
@@ -157,8 +147,6 @@ AddConversationScreen::AddConversationScreen(Event event, QString projectId, std
     connect(saveButton_, &QPushButton::clicked, this, [this] { ui::runAction(_save(), "saveFailed"); });
     column->addWidget(saveButton_);
     column->addStretch(1);
-    scroll->setWidget(host);
-    layout->addWidget(scroll, 1);
 
     if (initialFilePath_) {
         filePath_ = initialFilePath_;

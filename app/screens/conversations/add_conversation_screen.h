@@ -6,6 +6,7 @@
 
 #include "models/event.h"
 #include "services/conversation_import.h"
+#include "widgets/page_frame.h"
 #include "widgets/screen.h"
 
 #include <QCoro/QCoroTask>
@@ -62,6 +63,7 @@ protected:
 private:
     void refresh();
 
+    ui::PageFrame frame_;
     Event event_;
     QString projectId_;
     std::optional<QString> initialFilePath_;

@@ -2,6 +2,7 @@
 
 #include "screens/conversations/message_list.h"
 #include "services/translations.h"
+#include "widgets/page_frame.h"
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
 #include "widgets/two_line_title.h"
@@ -26,12 +27,9 @@ QString datePart(const QString& text) {
 }  // namespace
 
 ConversationDetailScreen::ConversationDetailScreen(Conversation conversation, QWidget* parent)
-    : Screen(parent), conversation_(std::move(conversation)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
+    : Screen(parent), frame_(this, ui::PageOptions{true, false, {}}), conversation_(std::move(conversation)) {
+    QVBoxLayout* layout = frame_.layout();
+    bar_ = frame_.bar();
     auto* titles = new QWidget(bar_);
     auto* tl = new QVBoxLayout(titles);
     tl->setContentsMargins(0, 0, 0, 0);
@@ -45,7 +43,6 @@ ConversationDetailScreen::ConversationDetailScreen(Conversation conversation, QW
     bar_->setTitleWidget(titles);
     searchAction_ = bar_->addAction(QStringLiteral("search"), T::get("search"), QStringLiteral("searchToggle"));
     connect(searchAction_, &QToolButton::clicked, this, [this] { toggleSearch(); });
-    layout->addWidget(bar_);
 
     searchRow_ = new QWidget(this);
     searchRow_->setObjectName(QStringLiteral("searchRow"));

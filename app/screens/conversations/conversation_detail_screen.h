@@ -3,6 +3,7 @@
 #pragma once
 
 #include "models/items.h"
+#include "widgets/page_frame.h"
 #include "widgets/screen.h"
 
 class QLabel;
@@ -43,6 +44,7 @@ protected:
 private:
     void refresh();
 
+    ui::PageFrame frame_;
     Conversation conversation_;
     bool searching_ = false;
     bool scrolled_ = false;

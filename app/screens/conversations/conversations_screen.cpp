@@ -9,6 +9,7 @@
 #include "services/translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/navigator.h"
+#include "widgets/page_frame.h"
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
 #include "widgets/two_line_title.h"
@@ -72,15 +73,12 @@ std::optional<Event> storedEvent(const std::optional<Project>& project, const QS
 }  // namespace
 
 ConversationsScreen::ConversationsScreen(QString projectId, Event event, QWidget* parent)
-    : Screen(parent), projectId_(std::move(projectId)), currentEvent_(std::move(event)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
+    : Screen(parent), frame_(this, ui::PageOptions{true, false, {}}), projectId_(std::move(projectId)),
+      currentEvent_(std::move(event)) {
+    QVBoxLayout* layout = frame_.layout();
+    bar_ = frame_.bar();
     add_ = bar_->addAction(QStringLiteral("add"), T::get("importConversation"), QStringLiteral("importConversation"));
     connect(add_, &QToolButton::clicked, this, [this] { ui::runAction(_import()); });
-    layout->addWidget(bar_);
 
     stack_ = new QStackedWidget(this);
     empty_ = new QWidget(stack_);
@@ -101,10 +99,7 @@ ConversationsScreen::ConversationsScreen(QString projectId, Event event, QWidget
     el->addWidget(emptyHint_);
     el->addStretch(1);
     stack_->addWidget(empty_);
-    scroll_ = new QScrollArea(stack_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = ui::newScrollArea(stack_);
     stack_->addWidget(scroll_);
     layout->addWidget(stack_, 1);
 
@@ -211,15 +206,11 @@ void ConversationsScreen::rebuild() {
     emptyHint_->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(ui::rgb(c.muted)));
 
     cards_.clear();
-    auto* host = new QWidget;
-    auto* hl = new QHBoxLayout(host);
-    hl->setContentsMargins(16, 12, 16, 24);
-    auto* inner = new QWidget(host);
-    inner->setMaximumWidth(760);
-    hl->addWidget(inner, 1);
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    ui::ColumnSpec spec;
+    spec.margins = QMargins(16, 12, 16, 24);
+    const ui::Column body = ui::setColumn(scroll_, spec, true);
+    QWidget* inner = body.column;
+    QVBoxLayout* column = body.layout;
     for (int i = 0; i < static_cast<int>(conversations_.size()); ++i) {
         const Conversation& conv = conversations_[static_cast<std::size_t>(i)];
         auto* card = new Card(inner, [this, i] { ui::runAction(_open(i)); });
@@ -276,9 +267,6 @@ void ConversationsScreen::rebuild() {
         cards_.push_back(card);
     }
     column->addStretch(1);
-    delete scroll_->takeWidget();
-    scroll_->setWidget(host);
-    listHost_ = host;
     stack_->setCurrentWidget(conversations_.empty() ? empty_ : static_cast<QWidget*>(scroll_));
 }
 

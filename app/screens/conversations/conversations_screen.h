@@ -4,6 +4,7 @@
 
 #include "models/event.h"
 #include "models/items.h"
+#include "widgets/page_frame.h"
 #include "widgets/screen.h"
 
 #include <QCoro/QCoroTask>
@@ -50,6 +51,7 @@ Q_SIGNALS:
 private:
     void rebuild();
 
+    ui::PageFrame frame_;
     QString projectId_;
     Event currentEvent_;
     std::vector<Conversation> conversations_;
@@ -62,6 +64,5 @@ private:
     QWidget* empty_;
     QLabel *emptyIcon_, *emptyText_, *emptyHint_;
     QScrollArea* scroll_;
-    QWidget* listHost_ = nullptr;
     std::vector<QWidget*> cards_;
 };

@@ -7,6 +7,7 @@
 #include "services/translations.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
+#include "widgets/page_frame.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
@@ -25,22 +26,13 @@
 #include <algorithm>
 
 ShareTargetScreen::ShareTargetScreen(QString sharedFilePath, QWidget* parent)
-    : Screen(parent), sharedFilePath_(std::move(sharedFilePath)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
+    : Screen(parent), frame_(this), sharedFilePath_(std::move(sharedFilePath)) {
+    bar_ = frame_.bar();
     bar_->setTitle(T::get("shareChooseEvent"));
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
-    layout->addWidget(bar_);
     spinner_ = new ui::Spinner(this);
-    layout->addWidget(spinner_, 1, Qt::AlignCenter);
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frame_.layout()->insertWidget(1, spinner_, 1, Qt::AlignCenter);
+    scroll_ = frame_.scroll();
     scroll_->hide();
-    layout->addWidget(scroll_, 1);
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, [this] {
         if (!loading_) build();
     });
@@ -120,15 +112,8 @@ void ShareTargetScreen::build() {
     scroll_->setVisible(!loading_);
     headers_.clear();
     children_.clear();
-    auto* host = new QWidget;
-    auto* hl = new QHBoxLayout(host);
-    hl->setContentsMargins(16, 16, 16, 24);
-    auto* inner = new QWidget(host);
-    inner->setMaximumWidth(720);
-    hl->addWidget(inner, 1);
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout* column = frame_.resetColumn();
+    QWidget* inner = frame_.column();
 
     auto* header = new QFrame(inner);
     header->setObjectName(QStringLiteral("sharedFileHeader"));
@@ -265,8 +250,6 @@ void ShareTargetScreen::build() {
         children_.push_back(kids);
     }
     column->addStretch(1);
-    delete scroll_->takeWidget();
-    scroll_->setWidget(host);
 }
 
 Screen* makeShareTargetScreen(const QString& filePath) { return new ShareTargetScreen(filePath); }

@@ -4,6 +4,7 @@
 
 #include "models/event.h"
 #include "services/storage_service.h"
+#include "widgets/page_frame.h"
 #include "widgets/screen.h"
 
 #include <QCoro/QCoroTask>
@@ -44,6 +45,7 @@ private:
     QCoro::Task<void> _load();
     void build();
 
+    ui::PageFrame frame_;
     QString sharedFilePath_;
     std::vector<Project> projects_;
     bool loading_ = true;
