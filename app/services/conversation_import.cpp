@@ -10,10 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QObject>
 #include <QStringDecoder>
 #include <QUuid>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace chatimport {
@@ -167,11 +170,12 @@ ChatFile readNow(const QString& path) {
     return out;
 }
 
-bool saveNow(const ChatImport& import) {
+ChatSaved saveNow(const ChatImport& import, const std::function<void(int)>& onFile) {
+    ChatSaved saved;
     std::optional<Project> project = StorageService::Blocking::loadProject(import.projectId);
-    if (!project || !project->is_object()) return false;
+    if (!project || !project->is_object()) return saved;
     auto events = project->find("events");
-    if (events == project->end() || !events->is_array()) return false;
+    if (events == project->end() || !events->is_array()) return saved;
     const std::string eventId = import.eventId.toStdString();
     Json* stored = nullptr;
     for (Json& e : *events)
@@ -179,7 +183,7 @@ bool saveNow(const ChatImport& import) {
             stored = &e;
             break;
         }
-    if (!stored) return false;
+    if (!stored) return saved;
 
     std::vector<QString> written;
     const QString stamp = timestamps::nowText();
@@ -199,14 +203,21 @@ bool saveNow(const ChatImport& import) {
         int i = 0;
         for (const ChatAttachment& a : import.attachments) {
             const int number = i++;
-            if (!zip) break;
+            if (onFile) onFile(i);
+            if (!zip) {
+                ++saved.skipped;
+                continue;
+            }
             // The file may have changed since it was read: only the same entry.
             auto same = std::find_if(entries.begin(), entries.end(), [&a](const zipentries::Entry& e) {
                 return e.index == a.index && e.name == a.entryName && !e.folder;
             });
-            if (same == entries.end()) continue;
-            const std::optional<QString> path = copyAttachment(*zip, a, number);
-            if (!path) continue;
+            const std::optional<QString> path =
+                same == entries.end() ? std::nullopt : copyAttachment(*zip, a, number);
+            if (!path) {
+                ++saved.skipped;
+                continue;
+            }
             written.push_back(*path);
             Json& list = (*stored)[a.kind.toStdString()];
             if (!list.is_array()) list = Json::array();
@@ -225,7 +236,9 @@ bool saveNow(const ChatImport& import) {
         for (const QString& p : written) QFile::remove(p);
         throw;
     }
-    return true;
+    saved.stored = true;
+    saved.copied = static_cast<int>(written.size());
+    return saved;
 }
 
 QCoro::Task<ChatFile> read(QString path) {
@@ -233,9 +246,31 @@ QCoro::Task<ChatFile> read(QString path) {
     co_return co_await async::run(nullptr, std::move(job));
 }
 
-QCoro::Task<bool> save(ChatImport import) {
-    auto job = [import = std::move(import)] { return saveNow(import); };
-    co_return co_await StorageService::_synchronized(std::move(job));
+namespace {
+
+// Lives on the caller's thread; the save posts it nothing but numbers.
+class FilePort : public QObject {
+public:
+    explicit FilePort(std::function<void(int)> onFile) : onFile_(std::move(onFile)) {}
+    void deliver(int n) {
+        if (onFile_) onFile_(n);
+    }
+
+private:
+    std::function<void(int)> onFile_;
+};
+
+}  // namespace
+
+QCoro::Task<ChatSaved> save(ChatImport import, std::function<void(int)> onFile) {
+    auto port = std::make_unique<FilePort>(std::move(onFile));
+    FilePort* target = port.get();
+    auto post = [target](int n) {
+        QMetaObject::invokeMethod(target, [target, n] { target->deliver(n); }, Qt::QueuedConnection);
+    };
+    auto job = [import = std::move(import), post] { return saveNow(import, post); };
+    ChatSaved saved = co_await StorageService::_synchronized(std::move(job));
+    co_return saved;
 }
 
 }  // namespace chatimport

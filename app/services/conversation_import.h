@@ -46,6 +46,12 @@ struct ChatImport {
     QString comment;                          // of every new item
 };
 
+struct ChatSaved {
+    bool stored = false;  // false: the project or the event is gone, nothing written
+    int copied = 0;       // attachments filed as new items
+    int skipped = 0;      // attachments that could not be copied
+};
+
 namespace chatimport {
 
 // The largest chat text read: a chat is read whole into memory to be parsed.
@@ -67,10 +73,12 @@ std::vector<std::pair<QString, int>> attachmentCounts(const std::vector<ChatAtta
 ChatFile readNow(const QString& path);
 // Inside the storage queue: re-reads the event, copies the attachments into
 // the media folders, appends the conversation and the new items and stores
-// the project. False when the project or the event is gone: nothing written.
-bool saveNow(const ChatImport& import);
+// the project. onFile (may be empty) hears 1, 2, ... n before each
+// attachment, on the thread that runs the save.
+ChatSaved saveNow(const ChatImport& import, const std::function<void(int)>& onFile = {});
 
 QCoro::Task<ChatFile> read(QString path);
-QCoro::Task<bool> save(ChatImport import);
+// onFile is called on the calling thread.
+QCoro::Task<ChatSaved> save(ChatImport import, std::function<void(int)> onFile = {});
 
 }  // namespace chatimport

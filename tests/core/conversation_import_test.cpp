@@ -159,7 +159,12 @@ TEST_F(ChatImportTest, SaveFilesTheConversationAndAttachmentsIntoTheStoredEvent)
     ChatImport import{projectId, eventId, {}, file("in.zip"), f.attachments, "WhatsApp: Trip chat"};
     import.conversation.id = "c1";
     import.conversation.messages = f.result.messages;
-    ASSERT_TRUE(chatimport::saveNow(import));
+    std::vector<int> seen;
+    const ChatSaved saved = chatimport::saveNow(import, [&seen](int n) { seen.push_back(n); });
+    ASSERT_TRUE(saved.stored);
+    EXPECT_EQ(saved.copied, 4);
+    EXPECT_EQ(saved.skipped, 1);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5}));
 
     const Json e = event(projectId);
     EXPECT_EQ(e["mainNote"], "kept");
@@ -193,7 +198,7 @@ TEST_F(ChatImportTest, AGoneEventWritesNothingAndATakenNameIsNeverOverwritten) {
     const ChatFile f = chatimport::readNow(file("in.zip"));
     ChatImport gone{projectId, "no-such-event", {}, file("in.zip"), f.attachments, "x"};
     const QByteArray before = readFile(StorageService::Blocking::projectFile(projectId));
-    EXPECT_FALSE(chatimport::saveNow(gone));
+    EXPECT_FALSE(chatimport::saveNow(gone).stored);
     EXPECT_EQ(readFile(StorageService::Blocking::projectFile(projectId)), before);
     EXPECT_TRUE(filesBelow(storage.root() + "/media").isEmpty());
 
@@ -202,7 +207,7 @@ TEST_F(ChatImportTest, AGoneEventWritesNothingAndATakenNameIsNeverOverwritten) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (qint64 t = now; t < now + 200; ++t) writeFile(photos + "/" + QString::number(t) + "_0_a.jpg", "mine");
     ChatImport ok{projectId, eventId, {}, file("in.zip"), f.attachments, "x"};
-    ASSERT_TRUE(chatimport::saveNow(ok));
+    ASSERT_TRUE(chatimport::saveNow(ok).stored);
     const QString path = QString::fromStdString(event(projectId)["photos"][1]["path"].get<std::string>());
     EXPECT_EQ(readFile(path), "theirs");
     for (qint64 t = now; t < now + 200; ++t) EXPECT_EQ(readFile(photos + "/" + QString::number(t) + "_0_a.jpg"), "mine");

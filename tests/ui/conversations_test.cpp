@@ -95,7 +95,8 @@ protected:
 
 TEST_F(Conversations, ImportsEachKindOfExportIntoTheEventThroughTheScreens) {
     zf::writeZip(file("WhatsApp Chat.zip"), {{"IMG-1.jpg", "jpeg"}, {"WhatsApp Chat.txt", kChat}, {"PTT-1.opus", "op"},
-                                             {"../../escape.jpg", "x"}});
+                                             {"../../escape.jpg", "x"}, {"bad.mp4", zf::noise(1 << 20, 7)}});
+    zf::patch(file("WhatsApp Chat.zip"), "bad.mp4", zf::Field::crc, 99);
     writeFile(file("broken.zip"), "PK\x03\x04 this is no archive");
     struct Case {
         QString path;
@@ -104,7 +105,8 @@ TEST_F(Conversations, ImportsEachKindOfExportIntoTheEventThroughTheScreens) {
         int photos, audios;  // new items
         QString subtitle;
     };
-    const QString subtitle = "2 " + T::get("photos") + " \u00B7 1 " + T::get("audios");
+    const QString subtitle =
+        "2 " + T::get("photos") + " \u00B7 1 " + T::get("audios") + " \u00B7 1 " + T::get("videos");
     const std::vector<Case> cases = {
         {file("WhatsApp Chat.zip"), "whatsapp", 3, 2, 1, subtitle},
         {fixture("android_en_us.txt"), "whatsapp", -1, 0, 0, {}},
@@ -142,6 +144,9 @@ TEST_F(Conversations, ImportsEachKindOfExportIntoTheEventThroughTheScreens) {
         EXPECT_EQ(e["conversations"].back()["messageCount"], found);
         EXPECT_EQ(e["photos"].size(), before["photos"].size() + c.photos);
         EXPECT_EQ(e["audios"].size(), before["audios"].size() + c.audios);
+        EXPECT_TRUE(e["videos"].empty());
+        if (!c.subtitle.isEmpty())  // the damaged video is told, not filed
+            EXPECT_EQ(ui::MessageHost::instance()->currentText(), T::get("chatFilesSkipped").replace("{n}", "1"));
     }
     // Nothing landed outside the media folders.
     EXPECT_EQ(filesIn(storage.root() + "/media"), 3);

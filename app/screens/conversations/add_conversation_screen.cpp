@@ -301,8 +301,7 @@ QCoro::Task<void> AddConversationScreen::_save() {
     conv.lastMessageAt = r.messages.empty() ? QString() : r.messages.back().dateTime;
     conv.messageCount = static_cast<qint64>(r.messages.size());
     conv.messages = r.messages;
-    const bool files = includeFiles_ && !result_->attachments.empty();
-    if (files) {
+    if (includeFiles_ && !result_->attachments.empty()) {
         import.archivePath = *filePath_;
         import.attachments = result_->attachments;
         import.comment = (r.source == QLatin1String("whatsapp") ? QStringLiteral("WhatsApp") : T::get("conversations")) +
@@ -312,9 +311,15 @@ QCoro::Task<void> AddConversationScreen::_save() {
     saving_ = true;
     busy_ = true;
     refresh();
-    bool stored = false;
+    const int files = static_cast<int>(import.attachments.size());
+    auto onFile = [self, files](int n) {
+        if (!self) return;
+        self->status_ = T::get("shareSavingFiles") + QStringLiteral(" %1/%2").arg(n).arg(files);
+        self->refresh();
+    };
+    ChatSaved saved;
     try {
-        stored = co_await chatimport::save(std::move(import));
+        saved = co_await chatimport::save(std::move(import), std::move(onFile));
     } catch (...) {
         if (self) {
             saving_ = false;
@@ -326,10 +331,13 @@ QCoro::Task<void> AddConversationScreen::_save() {
     if (!self) co_return;
     saving_ = false;
     busy_ = false;
-    if (!stored) {
+    if (!saved.stored) {
         refresh();
         ui::showMessage(T::get("chatEventGone"), ui::MessageKind::error);
         co_return;
     }
+    if (saved.skipped > 0)
+        ui::showMessage(T::get("chatFilesSkipped").replace(QStringLiteral("{n}"), QString::number(saved.skipped)),
+                        ui::MessageKind::warning);
     if (Navigator* nav = navigator()) nav->popScreen(this, true);
 }
