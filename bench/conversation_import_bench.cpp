@@ -10,6 +10,8 @@
 #include "services/conversation_import.h"
 #include "services/storage_service.h"
 
+#include "peak_memory.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,26 +25,10 @@
 #include <cstring>
 #include <string>
 
+using bench::resetPeak;
+using bench::statusKb;
+
 namespace {
-
-long statusKb(const char* key) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long value = -1;
-    const std::size_t len = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, len) == 0) value = std::strtol(line + len + 1, nullptr, 10);
-    std::fclose(f);
-    return value;
-}
-
-void resetPeak() {
-    FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (!f) return;
-    std::fputs("5", f);
-    std::fclose(f);
-}
 
 struct Stage {
     const char* name;
@@ -50,12 +36,12 @@ struct Stage {
     long rssBefore;
     explicit Stage(const char* n) : name(n) {
         resetPeak();
-        rssBefore = statusKb("VmRSS:");
+        rssBefore = statusKb("VmRSS");
         clock.start();
     }
     ~Stage() {
         const double secs = clock.nsecsElapsed() / 1e9;
-        const long peak = statusKb("VmHWM:");
+        const long peak = statusKb("VmHWM");
         std::printf("  %-28s %8.2f s   peak %7.0f MB (+%.0f MB over %.0f MB before)\n", name, secs, peak / 1024.0,
                     (peak - rssBefore) / 1024.0, rssBefore / 1024.0);
         std::fflush(stdout);
