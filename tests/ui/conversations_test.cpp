@@ -9,6 +9,7 @@
 #include "services/storage_service.h"
 #include "services/translations.h"
 #include "test_support.h"
+#include "file_dialog_double.h"
 #include "widgets/dialogs.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -152,6 +153,32 @@ TEST_F(Conversations, ImportsEachKindOfExportIntoTheEventThroughTheScreens) {
     EXPECT_EQ(filesIn(storage.root() + "/media"), 3);
     EXPECT_FALSE(QFileInfo::exists(storage.root() + "/escape.jpg"));
     EXPECT_EQ(list->findChildren<QWidget*>("conversationCard").size(), 3);
+}
+
+TEST_F(Conversations, PickingAnotherFileStartsOverAndKeepsTheTypedName) {
+    testsupport::FileDialogDouble files;
+    auto* add = new AddConversationScreen(event, projectId);
+    nav.pushNoWait(add);
+    EXPECT_EQ(add->fileButton()->text(), T::get("selectConversationFile"));
+    EXPECT_FALSE(add->processButton()->isVisibleTo(add));
+    files.pickNext(fixture("sms_backup_es.xml"));
+    QTest::mouseClick(add->fileButton(), Qt::LeftButton);
+    EXPECT_EQ(add->fileButton()->text(), T::get("changeFile"));
+    EXPECT_FALSE(add->result());  // not read yet
+    processed(add, fixture("sms_backup_es.xml"));
+    ASSERT_TRUE(add->result());
+    add->nameField()->setText("Mine");
+    files.cancelNext();
+    QTest::mouseClick(add->fileButton(), Qt::LeftButton);
+    EXPECT_TRUE(add->result());  // a cancelled dialog changes nothing
+    files.pickNext(fixture("android_en_us.txt"));
+    QTest::mouseClick(add->fileButton(), Qt::LeftButton);
+    EXPECT_FALSE(add->result());
+    EXPECT_TRUE(add->status().isEmpty());
+    EXPECT_EQ(*add->filePath(), QFileInfo(fixture("android_en_us.txt")).absoluteFilePath());
+    QTest::mouseClick(add->processButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return add->result().has_value(); }));
+    EXPECT_EQ(add->nameField()->text(), "Mine");
 }
 
 TEST_F(Conversations, NothingFoundIsNotOfferedForSaving) {
