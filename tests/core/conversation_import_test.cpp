@@ -99,6 +99,18 @@ TEST_F(ChatImportTest, PicksTheChatEntryAndTheAttachments) {
     }
 }
 
+TEST_F(ChatImportTest, ANameCutByANulByteStaysInsideItsFolder) {
+    zf::writeZip(file("in.zip"), {{"chat.txt", kChat}, {"a.jpg#/../../../b.sh", "x"}});
+    QByteArray bytes = readFile(file("in.zip"));
+    bytes.replace("a.jpg#", QByteArray("a.jpg\0", 6));
+    writeFile(file("in.zip"), bytes);
+    const ChatFile f = chatimport::readNow(file("in.zip"));
+    ASSERT_EQ(f.attachments.size(), 1u);
+    EXPECT_FALSE(f.attachments[0].base.contains('/'));
+    EXPECT_FALSE(f.attachments[0].base.contains(QChar(0)));
+    EXPECT_FALSE(f.attachments[0].base.startsWith(".."));
+}
+
 TEST_F(ChatImportTest, DecodingAndBadFiles) {
     struct Case {
         const char* what;
@@ -153,8 +165,10 @@ TEST_F(ChatImportTest, SaveFilesTheConversationAndAttachmentsIntoTheStoredEvent)
                                   {"b/IMG.jpg", "two"},
                                   {"bad.mp4", zf::noise(1 << 20, 3)},
                                   {"note.PDF", "pdf"},
+                                  {"bomb.mkv", QByteArray(64 << 20, '\0')},
                                   {"v.ogg", "ogg"}});
     zf::patch(file("in.zip"), "bad.mp4", zf::Field::crc, 1);
+    zf::patch(file("in.zip"), "bomb.mkv", zf::Field::size, 1000);  // 64 MiB that say 1,000 bytes
     const ChatFile f = chatimport::readNow(file("in.zip"));
     ChatImport import{projectId, eventId, {}, file("in.zip"), f.attachments, "WhatsApp: Trip chat"};
     import.conversation.id = "c1";
@@ -163,8 +177,8 @@ TEST_F(ChatImportTest, SaveFilesTheConversationAndAttachmentsIntoTheStoredEvent)
     const ChatSaved saved = chatimport::saveNow(import, [&seen](int n) { seen.push_back(n); });
     ASSERT_TRUE(saved.stored);
     EXPECT_EQ(saved.copied, 4);
-    EXPECT_EQ(saved.skipped, 1);
-    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(saved.skipped, 2);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6}));
 
     const Json e = event(projectId);
     EXPECT_EQ(e["mainNote"], "kept");
@@ -180,7 +194,7 @@ TEST_F(ChatImportTest, SaveFilesTheConversationAndAttachmentsIntoTheStoredEvent)
     EXPECT_EQ(readFile(p2), "two");
     EXPECT_EQ(e["photos"][1]["comment"], "WhatsApp: Trip chat");
     EXPECT_EQ(e["photos"][1]["takenAt"], e["photos"][1]["registeredAt"]);
-    EXPECT_TRUE(e["videos"].empty());  // the damaged one is left out
+    EXPECT_TRUE(e["videos"].empty());  // the damaged ones are left out
     ASSERT_EQ(e["documents"].size(), 1u);
     EXPECT_EQ(e["documents"][0]["extension"], "pdf");
     EXPECT_EQ(e["documents"][0]["name"], "note.PDF");
@@ -189,7 +203,8 @@ TEST_F(ChatImportTest, SaveFilesTheConversationAndAttachmentsIntoTheStoredEvent)
     // Nothing outside the media folders, no partial file of the damaged entry.
     const QStringList files = filesBelow(storage.root() + "/media");
     EXPECT_EQ(files.size(), 4);
-    for (const QString& f2 : files) EXPECT_FALSE(f2.contains("bad.mp4")) << f2.toStdString();
+    for (const QString& f2 : files)
+        EXPECT_FALSE(f2.contains("bad.mp4") || f2.contains("bomb.mkv")) << f2.toStdString();
 }
 
 TEST_F(ChatImportTest, AGoneEventWritesNothingAndATakenNameIsNeverOverwritten) {
