@@ -16,6 +16,8 @@
 #include "../core/zip_fixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
@@ -34,7 +36,12 @@ using testsupport::writeFile;
 namespace {
 
 QString fixture(const QString& name) {
-    return QStringLiteral(AMB_TEST_FIXTURES "/chat/") + name;
+    // The build may name this file relative to the build folder, one above
+    // the test programs.
+    QString source = QStringLiteral(__FILE__);
+    if (QFileInfo(source).isRelative())
+        source = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(source);
+    return QFileInfo(source).dir().filePath(QStringLiteral("../fixtures/chat/") + name);
 }
 
 int filesIn(const QString& folder) {
