@@ -103,7 +103,7 @@ std::optional<QString> copyAttachment(const zipentries::Reader& zip, const ChatA
             const QString dest = folder + QLatin1Char('/') + QString::number(ms) + QLatin1Char('_') +
                                  QString::number(i) + QLatin1Char('_') + a.base;
             if (!insideFolder(dest, folder)) return std::nullopt;
-            if (zip.save(a.index, dest, kMaxAttachmentBytes)) return dest;
+            if (zip.save(a.index, dest, kMaxAttachmentBytes, true)) return dest;
         }
     } catch (...) {
     }

@@ -6,6 +6,11 @@
 #include <QFileInfo>
 
 #include <zip.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 #include <zlib.h>
 
 #include <algorithm>
@@ -34,6 +39,14 @@ public:
 private:
     zip_file_t* f_;
 };
+
+bool syncToDisk(QFile& f) {
+#ifdef _WIN32
+    return ::_commit(f.handle()) == 0;
+#else
+    return ::fsync(f.handle()) == 0;
+#endif
+}
 
 }  // namespace
 
@@ -152,7 +165,7 @@ QByteArray Reader::read(std::uint64_t index, std::uint64_t maxBytes) const {
     return bytes;
 }
 
-bool Reader::save(std::uint64_t index, const QString& dest, std::uint64_t maxBytes) const {
+bool Reader::save(std::uint64_t index, const QString& dest, std::uint64_t maxBytes, bool sync) const {
     QFile out(dest);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         if (QFileInfo::exists(dest)) return false;
@@ -167,6 +180,7 @@ bool Reader::save(std::uint64_t index, const QString& dest, std::uint64_t maxByt
                 n -= static_cast<std::size_t>(w);
             }
         });
+        if (sync && !syncToDisk(out)) throw ZipError("cannot flush to disk");
         out.close();
         if (out.error() != QFileDevice::NoError) throw ZipError("write failed");
     } catch (...) {

@@ -53,8 +53,8 @@ public:
     QByteArray read(std::uint64_t index, std::uint64_t maxBytes) const;
     // Writes the content into a new file at dest, never over an existing one:
     // false when dest already exists. On any failure the partial file goes
-    // and ZipError is thrown.
-    bool save(std::uint64_t index, const QString& dest, std::uint64_t maxBytes = UINT64_MAX) const;
+    // and ZipError is thrown. With sync the content reaches the disk first.
+    bool save(std::uint64_t index, const QString& dest, std::uint64_t maxBytes = UINT64_MAX, bool sync = false) const;
 
 private:
     zip* za_ = nullptr;

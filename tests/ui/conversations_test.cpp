@@ -6,6 +6,7 @@
 #include "screens/conversations/conversations_screen.h"
 #include "screens/conversations/message_list.h"
 #include "screens/conversations/share_target_screen.h"
+#include "screens/screen_factories.h"
 #include "services/storage_service.h"
 #include "services/translations.h"
 #include "test_support.h"
@@ -350,6 +351,15 @@ TEST_F(Conversations, TheSharedFileIsFiledIntoTheChosenEvent) {
     ASSERT_TRUE(waitUntil([&] { return nav.depth() == 0; }));
     EXPECT_EQ(ui::MessageHost::instance()->currentText(), T::get("shareSavedIn") + " Beach");
     EXPECT_EQ(stored()["conversations"].size(), 1u);
+}
+
+TEST_F(Conversations, AFileHandedToTheAppReachesTheChooser) {
+    zf::writeZip(file("handed.zip"), {{"chat.txt", kChat}});
+    pendingSharedFile().setValue(file("handed.zip"));
+    nav.pushNoWait(makeProjectsScreen());
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ShareTargetScreen*>(nav.top()) != nullptr; }));
+    EXPECT_FALSE(pendingSharedFile().value());  // taken, so it opens once
+    EXPECT_EQ(nav.depth(), 2);
 }
 
 TEST(SharedFileArgument, TakesTheFirstExistingFile) {
