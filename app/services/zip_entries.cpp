@@ -8,6 +8,7 @@
 #include <zip.h>
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -42,7 +43,7 @@ private:
 
 bool syncToDisk(QFile& f) {
 #ifdef _WIN32
-    return ::_commit(f.handle()) == 0;
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(f.handle()))) != 0;
 #else
     return ::fsync(f.handle()) == 0;
 #endif
