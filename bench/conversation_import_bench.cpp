@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     file = ChatFile();
     std::printf("viewer, %zu messages\n", c.messages.size());
     ConversationDetailScreen* screen = nullptr;
+    long long total = 0;
     {
         // The rows' heights alone, as the list asks for them when it lays out.
         QListView view;
@@ -130,17 +131,31 @@ int main(int argc, char** argv) {
         BubbleDelegate delegate(&view, &model, c.messages.size());
         QStyleOptionViewItem option;
         Stage s("measure every row");
-        long long total = 0;
         for (int i = 0; i < model.rowCount(); ++i) total += delegate.sizeHint(option, model.index(i, 0)).height();
         std::printf("  (%lld px)\n", total);
     }
     {
-        Stage s("open at the newest message");
+        // The list lays its rows out a batch at a time: the first frame, the
+        // longest turn of the event loop meanwhile, and the end of the layout.
+        Stage s("open, lay out, reach the end");
         screen = new ConversationDetailScreen(std::move(c));
         screen->resize(900, 700);
         screen->show();
         QScrollBar* bar = screen->list()->verticalScrollBar();
-        while (!(bar->maximum() > 0 && bar->value() == bar->maximum())) QApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 firstFrame = -1, longest = 0;
+        // Done once the range holds every row and the view sits at its end.
+        const long long whole = total - screen->list()->viewport()->height() - 64;
+        while (!(bar->maximum() >= whole && bar->value() == bar->maximum())) {
+            QElapsedTimer turn;
+            turn.start();
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            longest = std::max(longest, turn.nsecsElapsed());
+            if (firstFrame < 0 && bar->maximum() > 0) firstFrame = clock.nsecsElapsed();
+        }
+        std::printf("  first rows after %.0f ms, longest event-loop turn %.0f ms, range %d px\n", firstFrame / 1e6,
+                    longest / 1e6, bar->maximum());
     }
     {
         QScrollBar* bar = screen->list()->verticalScrollBar();

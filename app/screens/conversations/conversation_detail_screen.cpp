@@ -80,6 +80,14 @@ ConversationDetailScreen::ConversationDetailScreen(Conversation conversation, QW
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setResizeMode(QListView::Adjust);
+    // Rows are laid out a batch at a time, so a long chat never holds up the
+    // window; the view follows the end until the user scrolls or searches.
+    list_->setLayoutMode(QListView::Batched);
+    list_->setBatchSize(2000);
+    connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+        if (followEnd_) list_->verticalScrollBar()->setValue(max);
+    });
+    connect(list_->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int) { followEnd_ = false; });
     list_->setMouseTracking(false);
     list_->verticalScrollBar()->setSingleStep(24);
     model_ = new MessageListModel(&conversation_.messages, list_);
@@ -107,6 +115,7 @@ void ConversationDetailScreen::showEvent(QShowEvent* e) {
     // The rows are measured once the list has its real width, and the list
     // opens at the newest messages, once; a search never scrolls.
     QTimer::singleShot(0, this, [this] {
+        followEnd_ = true;
         list_->setModel(model_);
         list_->scrollToBottom();
     });
@@ -124,6 +133,7 @@ void ConversationDetailScreen::toggleSearch() {
 }
 
 void ConversationDetailScreen::_search(const QString& query) {
+    followEnd_ = false;  // a search never scrolls
     model_->filter(query);
     refresh();
 }

@@ -48,6 +48,7 @@ private:
     Conversation conversation_;
     bool searching_ = false;
     bool scrolled_ = false;
+    bool followEnd_ = false;
 
     ui::TopBar* bar_;
     ui::ElidedLabel *title_, *subtitle_;
