@@ -17,15 +17,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString datePart(const QString& text) {
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    return blank < 0 ? text : text.left(blank);
-}
-
-}  // namespace
-
 ConversationDetailScreen::ConversationDetailScreen(Conversation conversation, QWidget* parent)
     : Screen(parent), frame_(this, ui::PageOptions{true, false, {}}), conversation_(std::move(conversation)) {
     QVBoxLayout* layout = frame_.layout();
@@ -157,8 +148,8 @@ void ConversationDetailScreen::refresh() {
     count_->setText(QString::number(model_->rowCount()) + QLatin1Char(' ') + T::get("messages"));
     count_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(ui::rgb(c.muted)));
     range_->setVisible(!conversation_.firstMessageAt.isEmpty());
-    range_->setText(datePart(conversation_.firstMessageAt) + QStringLiteral(" \u2013 ") +
-                    datePart(conversation_.lastMessageAt));
+    range_->setText(datePartOf(conversation_.firstMessageAt) + QStringLiteral(" \u2013 ") +
+                    datePartOf(conversation_.lastMessageAt));
     range_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(ui::rgb(c.muted)));
     noResults_->setStyleSheet(QStringLiteral("color: %1;").arg(ui::rgb(c.muted)));
     list_->setStyleSheet(QStringLiteral("QListView { background: %1; }").arg(ui::rgb(c.screen)));

@@ -3,6 +3,7 @@
 #include "models/timestamps.h"
 #include "screens/conversations/add_conversation_screen.h"
 #include "screens/conversations/conversation_detail_screen.h"
+#include "screens/conversations/message_list.h"
 #include "screens/screen_factories.h"
 #include "services/async.h"
 #include "services/storage_service.h"
@@ -124,10 +125,7 @@ QString ConversationsScreen::_sourceName(const QString& source) {
     return T::get("document");
 }
 
-QString ConversationsScreen::_datePart(const QString& text) {
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    return blank < 0 ? text : text.left(blank);
-}
+QString ConversationsScreen::_datePart(const QString& text) { return datePartOf(text); }
 
 QCoro::Task<void> ConversationsScreen::_loadConversations() {
     QPointer<ConversationsScreen> self = this;

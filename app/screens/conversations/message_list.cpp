@@ -97,6 +97,11 @@ int quickWidth(const QString& text, const std::array<int, 256>& advance) {
 
 }  // namespace
 
+QString datePartOf(const QString& dateTime) {
+    const qsizetype blank = dateTime.indexOf(QLatin1Char(' '));
+    return blank < 0 ? dateTime : dateTime.left(blank);
+}
+
 // ---------------------------------------------------------------- model
 
 MessageListModel::MessageListModel(const std::vector<ConversationMessage>* messages, QObject* parent)

@@ -14,6 +14,10 @@
 
 class QAbstractItemView;
 
+// The date part of a message time: before its first blank, the whole text
+// when it has none.
+QString datePartOf(const QString& dateTime);
+
 class MessageListModel : public QAbstractListModel {
     Q_OBJECT
 public:
