@@ -55,7 +55,7 @@ struct ChatSaved {
 namespace chatimport {
 
 // The largest chat text read: a chat is read whole into memory to be parsed.
-constexpr std::uint64_t kMaxChatBytes = 512ull << 20;
+constexpr std::uint64_t kMaxChatBytes = 256ull << 20;
 
 // "zip" when more than 4 bytes long and starting with "PK".
 bool isArchive(const QString& path);

@@ -7,6 +7,7 @@
 #include "screens/conversations/message_list.h"
 #include "screens/conversations/share_target_screen.h"
 #include "screens/screen_factories.h"
+#include "services/settings_controllers.h"
 #include "services/storage_service.h"
 #include "services/translations.h"
 #include "test_support.h"
@@ -197,6 +198,13 @@ TEST_F(Conversations, NothingFoundIsNotOfferedForSaving) {
     EXPECT_EQ(add->status(), T::get("chatNothingFound"));
     EXPECT_FALSE(add->result());
     EXPECT_FALSE(add->saveButton()->isVisibleTo(add));
+    // The status follows a change of language.
+    const QString before = languageController().locale();
+    for (const char* code : {"fr", "zh"}) {
+        languageController().setLanguage(code);
+        EXPECT_TRUE(waitUntil([&] { return add->statusBox()->text() == T::get("chatNothingFound", code); })) << code;
+    }
+    languageController().setLanguage(before);
 }
 
 TEST_F(Conversations, AnotherFilePickedDuringAReadNeverMixesTheResults) {

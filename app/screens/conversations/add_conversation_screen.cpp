@@ -194,8 +194,9 @@ void AddConversationScreen::refresh() {
     processButton_->setIcon(busy_ ? QIcon() : ui::icon(QStringLiteral("search"), c.onPrimary, 18));
     processSpinner_->setVisible(busy_);
 
-    statusBox_->setVisible(!status_.isEmpty());
-    statusBox_->setText(status_);
+    const QString status = this->status();
+    statusBox_->setVisible(!status.isEmpty());
+    statusBox_->setText(status);
     const QColor tone = result_ ? c.success : c.warning;
     statusBox_->setStyleSheet(QStringLiteral("QLabel#statusBox { background: %1; color: %2; border: 1px solid %2; "
                                              "border-radius: 10px; }")
@@ -238,7 +239,7 @@ void AddConversationScreen::choose(const QString& path, const QString& name) {
     filePath_ = path;
     fileName_ = name;
     result_.reset();
-    status_.clear();
+    status_ = nullptr;
     busy_ = saving_;  // a save under way keeps the screen busy
     refresh();
 }
@@ -248,29 +249,30 @@ QCoro::Task<void> AddConversationScreen::_processFile() {
     QPointer<AddConversationScreen> self = this;
     const int generation = ++generation_;
     busy_ = true;
-    status_ = T::get("importProject");
+    status_ = [] { return T::get("importProject"); };
     refresh();
     std::optional<ChatFile> file;
-    QString failure;
+    std::string failure;
     try {
         QString path = *filePath_;
         file = co_await chatimport::read(std::move(path));
     } catch (const ChatFileError& e) {
-        failure = T::get(e.key());
+        failure = e.key();
     } catch (...) {
-        failure = T::get("chatFileUnreadable");
+        failure = "chatFileUnreadable";
     }
     if (!self || generation != generation_) co_return;  // left, or another file since
     busy_ = false;
     if (!file) {
-        status_ = T::get("importError") + QStringLiteral(": ") + failure;
+        status_ = [failure] { return T::get("importError") + QStringLiteral(": ") + T::get(failure); };
     } else if (file->result.messages.empty()) {
         // Nothing to keep: no empty conversation is offered for saving.
         result_.reset();
-        status_ = T::get("chatNothingFound");
+        status_ = [] { return T::get("chatNothingFound"); };
     } else {
-        status_ = QString::number(file->result.messages.size()) + QLatin1Char(' ') + T::get("messages") +
-                  QLatin1Char(' ') + T::get("found");
+        status_ = [n = file->result.messages.size()] {
+            return QString::number(n) + QLatin1Char(' ') + T::get("messages") + QLatin1Char(' ') + T::get("found");
+        };
         if (name_->text().isEmpty() && !file->result.participantsText.isEmpty())
             name_->setText(file->result.participantsText);
         result_ = std::move(file);
@@ -306,7 +308,7 @@ QCoro::Task<void> AddConversationScreen::_save() {
         import.attachments = result_->attachments;
         import.comment = (r.source == QLatin1String("whatsapp") ? QStringLiteral("WhatsApp") : T::get("conversations")) +
                          QStringLiteral(": ") + name;
-        status_ = T::get("shareSavingFiles");
+        status_ = [] { return T::get("shareSavingFiles"); };
     }
     saving_ = true;
     busy_ = true;
@@ -314,7 +316,7 @@ QCoro::Task<void> AddConversationScreen::_save() {
     const int files = static_cast<int>(import.attachments.size());
     auto onFile = [self, files](int n) {
         if (!self) return;
-        self->status_ = T::get("shareSavingFiles") + QStringLiteral(" %1/%2").arg(n).arg(files);
+        self->status_ = [n, files] { return T::get("shareSavingFiles") + QStringLiteral(" %1/%2").arg(n).arg(files); };
         self->refresh();
     };
     ChatSaved saved;

@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -31,7 +32,8 @@ public:
                           QWidget* parent = nullptr);
 
     bool busy() const { return busy_; }
-    QString status() const { return status_; }
+    // The status box's text, in the current language.
+    QString status() const { return status_ ? status_() : QString(); }
     const std::optional<QString>& filePath() const { return filePath_; }
     const std::optional<ChatFile>& result() const { return result_; }
     bool includeFiles() const { return includeFiles_; }
@@ -71,7 +73,7 @@ private:
     bool busy_ = false;
     bool saving_ = false;
     int generation_ = 0;  // each pick or read; a read of an older one is dropped
-    QString status_;
+    std::function<QString()> status_;
     std::optional<QString> filePath_;
     std::optional<QString> fileName_;
     std::optional<ChatFile> result_;
