@@ -130,11 +130,17 @@ QString ConversationsScreen::_datePart(const QString& text) { return datePartOf(
 QCoro::Task<void> ConversationsScreen::_loadConversations() {
     QPointer<ConversationsScreen> self = this;
     const int load = ++loads_;
-    // Large chats take a moment to decode: off the UI thread.
-    auto job = [maps = currentEvent_.conversations] { return conversationsOf(maps); };
-    std::vector<Conversation> list = co_await async::run(nullptr, std::move(job));
-    if (!self || load != loads_) co_return;
-    conversations_ = std::move(list);
+    // Large chats take a moment to decode: off the UI thread. Their maps
+    // travel there and back rather than being copied.
+    auto job = [maps = std::move(currentEvent_.conversations)]() mutable {
+        std::vector<Conversation> list = conversationsOf(maps);
+        return std::pair<std::vector<Conversation>, Json>(std::move(list), std::move(maps));
+    };
+    currentEvent_.conversations = Json::array();
+    std::pair<std::vector<Conversation>, Json> decoded = co_await async::run(nullptr, std::move(job));
+    if (!self || load != loads_) co_return;  // a later load has the newer maps
+    currentEvent_.conversations = std::move(decoded.second);
+    conversations_ = std::move(decoded.first);
     loaded_ = true;
     rebuild();
     Q_EMIT loadedChanged();
