@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -25,6 +26,20 @@
 
 namespace {
 QPointer<AmbrelithApp> g_app;
+}
+
+std::optional<QString> sharedFileArgument(int argc, const char* const* argv) {
+    for (int i = 0; i < argc && argv; ++i) {
+        if (!argv[i] || !*argv[i] || argv[i][0] == '-') continue;
+#ifdef _WIN32
+        const QString path = QString::fromUtf8(argv[i]);
+#else
+        const QString path = QFile::decodeName(argv[i]);
+#endif
+        const QFileInfo info(path);
+        if (info.isFile()) return info.absoluteFilePath();
+    }
+    return std::nullopt;
 }
 
 PendingSharedFile& pendingSharedFile() {

@@ -32,6 +32,9 @@ private:
     std::optional<QString> value_;
 };
 PendingSharedFile& pendingSharedFile();
+// The first entry argument that names an existing file (options, beginning
+// with "-", are passed over), as an absolute path.
+std::optional<QString> sharedFileArgument(int argc, const char* const* argv);
 
 class AmbrelithApp : public QWidget {
     Q_OBJECT

@@ -3,6 +3,9 @@
 #include "app_root.h"
 #include "services/async.h"
 
+#include <QFileInfo>
+#include <QString>
+
 // Exported by name: the engine looks the entry up in the loaded library.
 #if defined(_WIN32)
 #define AMB_APP_ENTRY extern "C" __declspec(dllexport)
@@ -10,6 +13,9 @@
 #define AMB_APP_ENTRY extern "C" __attribute__((visibility("default")))
 #endif
 
-AMB_APP_ENTRY void amb_entry_main(int, const char**) {
+AMB_APP_ENTRY void amb_entry_main(int argc, const char** argv) {
+    // A file given on the command line (a desktop's "open with") is a chat
+    // shared with the application: the project list offers to file it.
+    if (const std::optional<QString> shared = sharedFileArgument(argc, argv)) pendingSharedFile().setValue(*shared);
     async::detach(appMain());
 }

@@ -8,6 +8,8 @@
 // half stored, as cameras' files usually are.
 #include "services/omni_reader.h"
 
+#include "peak_memory.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,27 +28,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using bench::resetPeak;
+using bench::statusKb;
+
 namespace {
-
-long statusKb(const char* key) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long value = -1;
-    const std::size_t len = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, len) == 0) value = std::strtol(line + len + 1, nullptr, 10);
-    std::fclose(f);
-    return value;
-}
-
-// Resets VmHWM to the current RSS (Linux 4.0+), so the next peak is the reader's.
-void resetPeak() {
-    FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (!f) return;
-    std::fputs("5", f);
-    std::fclose(f);
-}
 
 struct Gen {
     std::uint64_t size;

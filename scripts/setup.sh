@@ -15,6 +15,7 @@ pkgs=(
   libnotify4 dbus dbus-x11
   fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva
   qt6-image-formats-plugins  # WebP and TIFF pictures in the photo screens
+  fonts-noto-color-emoji  # the source emoji of imported conversations
   xvfb xauth x11-utils imagemagick
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
 )

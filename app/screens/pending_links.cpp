@@ -7,12 +7,10 @@
 
 bool screenAvailable(ScreenWay way) {
     static constexpr ScreenWay pending[] = {
-        ScreenWay::conversations,
         ScreenWay::backup,
         ScreenWay::importProject,
         ScreenWay::globalSearch,
         ScreenWay::projectStats,
-        ScreenWay::shareTarget,
     };
     return std::find(std::begin(pending), std::end(pending), way) == std::end(pending);
 }
@@ -21,5 +19,3 @@ Screen* makeBackupScreen() { return nullptr; }
 Screen* makeImportScreen() { return nullptr; }
 Screen* makeGlobalSearchScreen() { return nullptr; }
 Screen* makeProjectStatsScreen(const QString&, const QString&) { return nullptr; }
-Screen* makeShareTargetScreen(const QString&) { return nullptr; }
-Screen* makeConversationsScreen(const QString&, const Event&) { return nullptr; }
