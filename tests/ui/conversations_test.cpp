@@ -37,14 +37,7 @@ using testsupport::writeFile;
 
 namespace {
 
-QString fixture(const QString& name) {
-    // The build may name this file relative to the build folder, one above
-    // the test programs.
-    QString source = QStringLiteral(__FILE__);
-    if (QFileInfo(source).isRelative())
-        source = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(source);
-    return QFileInfo(source).dir().filePath(QStringLiteral("../fixtures/chat/") + name);
-}
+QString fixture(const QString& name) { return testsupport::fixture(QStringLiteral("chat/") + name); }
 
 int filesIn(const QString& folder) {
     int n = 0;
