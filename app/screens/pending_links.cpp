@@ -5,8 +5,6 @@ Screen* makePhotosScreen(const QString&, const Event&) { return nullptr; }
 Screen* makeVideosScreen(const QString&, const Event&) { return nullptr; }
 Screen* makeAudiosScreen(const QString&, const Event&) { return nullptr; }
 Screen* makeDocumentsScreen(const QString&, const Event&) { return nullptr; }
-Screen* makeBackupScreen() { return nullptr; }
-Screen* makeImportScreen() { return nullptr; }
 Screen* makeGlobalSearchScreen() { return nullptr; }
 Screen* makeProjectStatsScreen(const QString&, const QString&) { return nullptr; }
 Screen* makeShareTargetScreen(const QString&) { return nullptr; }

@@ -2,6 +2,8 @@
 // library that is loaded by name at run time.
 #pragma once
 
+#include "models/json.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -37,6 +39,11 @@ public:
     // 32-bit FNV-1a over the UTF-16 code units of eventId + "|" + reminderId,
     // top bit cleared after every step, then reduced to 0..999,999,999.
     static int getEventReminderId(const QString& eventId, const QString& reminderId);
+
+    // Schedules again, under their stored ids, the pending reminders (time
+    // still ahead) of a project that arrived whole (import, restore); past
+    // ones stay as they are. Answers how many were scheduled. Never throws.
+    static QCoro::Task<int> schedulePendingOf(Json project);
 
     // Tests only, before first use: load the library from this file instead.
     static void setLibraryPathForTesting(const QString& path);
