@@ -2,7 +2,7 @@
 # Installs every Debian package the build, the tests and the run need. Safe to run again.
 set -euo pipefail
 pkgs=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
   qcoro-qt6-dev nlohmann-json3-dev
   libzip-dev zipcmp zipmerge ziptool zlib1g-dev unzip zip rsync

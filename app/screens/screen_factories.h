@@ -12,6 +12,23 @@
 
 class Screen;
 
+// The screens that other screens lead to. Whether a way in exists is a fact
+// of the build, answered without constructing anything.
+enum class ScreenWay {
+    photos,
+    photoDetail,
+    videos,
+    audios,
+    documents,
+    conversations,
+    backup,
+    importProject,
+    globalSearch,
+    projectStats,
+    shareTarget,
+};
+bool screenAvailable(ScreenWay way);
+
 Screen* makeLanguageScreen(bool fromSettings);
 Screen* makeOnboardingScreen();
 Screen* makeWelcomeScreen();
@@ -24,6 +41,8 @@ Screen* makeEventDetailScreen(const QString& projectId, const Event& event, int 
 Screen* makeNotesScreen(const QString& projectId, const Event& event);
 Screen* makeCalendarScreen(const QString& projectId);
 Screen* makePhotosScreen(const QString& projectId, const Event& event);
+// The photo viewer on the event's photo at index.
+Screen* makePhotoDetailScreen(const QString& projectId, const Event& event, int index);
 Screen* makeVideosScreen(const QString& projectId, const Event& event);
 Screen* makeAudiosScreen(const QString& projectId, const Event& event);
 Screen* makeDocumentsScreen(const QString& projectId, const Event& event);

@@ -83,6 +83,17 @@ Screen* screenFor(int card, const QString& projectId, const Event& e) {
     }
 }
 
+bool cardScreenAvailable(int card) {
+    switch (card) {
+    case EventDetailScreen::photosCard: return screenAvailable(ScreenWay::photos);
+    case EventDetailScreen::videosCard: return screenAvailable(ScreenWay::videos);
+    case EventDetailScreen::documentsCard: return screenAvailable(ScreenWay::documents);
+    case EventDetailScreen::audiosCard: return screenAvailable(ScreenWay::audios);
+    case EventDetailScreen::notesCard: return true;
+    default: return screenAvailable(ScreenWay::conversations);
+    }
+}
+
 QString oneLine(QString s) {
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return s;
@@ -199,15 +210,7 @@ EventDetailScreen::EventDetailScreen(QString projectId, Event event, int initial
     connect(tabs_, &ui::TabBar::currentChanged, stack_, &QStackedWidget::setCurrentIndex);
 
     // Ways to screens that are not built yet stay closed.
-    {
-        std::unique_ptr<Screen> probe(makeEditEventScreen(currentEvent_));
-        editAvailable_ = probe != nullptr;
-    }
-    for (int c = 0; c < kCards; ++c) {
-        std::unique_ptr<Screen> probe(c == notesCard ? nullptr : screenFor(c, projectId_, currentEvent_));
-        cardAvailable_[static_cast<size_t>(c)] = c == notesCard || probe != nullptr;
-    }
-    edit_->setEnabled(editAvailable_);
+    for (int c = 0; c < kCards; ++c) cardAvailable_[static_cast<size_t>(c)] = cardScreenAvailable(c);
 
     const int start = initialTab >= 0 && initialTab < 3 ? initialTab : 0;
     tabs_->setCurrentIndex(start);

@@ -87,6 +87,5 @@ private:
     QTimer* timer_;
     int reminderBuilds_ = 0;
     int reloads_ = 0;
-    bool editAvailable_ = false;
     std::array<bool, kCards> cardAvailable_{};
 };

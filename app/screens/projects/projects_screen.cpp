@@ -43,19 +43,10 @@ using projects::RowKind;
 
 namespace {
 
-// Whether a screen that another part of the program builds exists in this
-// build: its factory answers a screen (dropped again at once) or nullptr.
-bool exists(Screen* probe) {
-    if (!probe) return false;
-    probe->deleteLater();
-    return true;
-}
-bool hasImport() { static const bool v = exists(makeImportScreen()); return v; }
-bool hasSearch() { static const bool v = exists(makeGlobalSearchScreen()); return v; }
-bool hasBackup() { static const bool v = exists(makeBackupScreen()); return v; }
-bool hasReminders() { static const bool v = exists(makeRemindersScreen()); return v; }
-bool hasLanguage() { static const bool v = exists(makeLanguageScreen(true)); return v; }
-bool hasStats() { static const bool v = exists(makeProjectStatsScreen(QString(), QString())); return v; }
+bool hasImport() { return screenAvailable(ScreenWay::importProject); }
+bool hasSearch() { return screenAvailable(ScreenWay::globalSearch); }
+bool hasBackup() { return screenAvailable(ScreenWay::backup); }
+bool hasStats() { return screenAvailable(ScreenWay::projectStats); }
 
 // A menu entry drawn by the application: the menu's style sheet gives every
 // entry one text colour, and "delete" reads in red.
@@ -627,12 +618,12 @@ void ProjectsScreen::_openSettingsMenu() {
                                      T::get("menuTheme") + QLatin1Char('\t') + T::get(themeKey(mode)));
     theme->setData(QStringLiteral("theme"));
     theme->setObjectName(QStringLiteral("theme"));
-    if (hasLanguage()) {
+    {
         QAction* a = menu->addAction(projects::icon(QStringLiteral("language"), c.text, 18), T::get("menuLanguage"));
         a->setData(QStringLiteral("language"));
         a->setObjectName(QStringLiteral("language"));
     }
-    if (hasReminders()) {
+    {
         QAction* a = menu->addAction(projects::icon(QStringLiteral("alarm"), c.text, 18), T::get("myReminders"));
         a->setData(QStringLiteral("reminders"));
         a->setObjectName(QStringLiteral("reminders"));
