@@ -13,8 +13,6 @@ bool screenAvailable(ScreenWay way) {
         ScreenWay::audios,
         ScreenWay::documents,
         ScreenWay::conversations,
-        ScreenWay::backup,
-        ScreenWay::importProject,
         ScreenWay::globalSearch,
         ScreenWay::projectStats,
         ScreenWay::shareTarget,
