@@ -1,7 +1,7 @@
-#include "services/durable_files.h"
 #include "services/omni_reader.h"
 
 #include "services/async.h"
+#include "services/zip_entries.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,9 +13,6 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QThreadPool>
-
-#include <zip.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -43,146 +40,21 @@ QThreadPool* readerPool() {
     return pool;
 }
 
-// An open archive, closed on every way out.
-class Archive {
-public:
-    explicit Archive(const QString& path) {
-        int code = 0;
-        za_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-        if (!za_) {
-            zip_error_t error;
-            zip_error_init_with_code(&error, code);
-            const std::string why = zip_error_strerror(&error);
-            zip_error_fini(&error);
-            throw OmniError("cannot open archive: " + why);
-        }
+// The archive open, with its failure told as ours.
+zipentries::Reader openArchive(const QString& path) {
+    try {
+        return zipentries::Reader(path);
+    } catch (const zipentries::ZipError& e) {
+        throw OmniError(e.what());
     }
-    ~Archive() { zip_discard(za_); }
-    Archive(const Archive&) = delete;
-    Archive& operator=(const Archive&) = delete;
-    zip_t* get() const { return za_; }
-
-private:
-    zip_t* za_ = nullptr;
-};
-
-class EntryFile {
-public:
-    EntryFile(zip_t* za, zip_uint64_t index, zip_flags_t flags) : f_(zip_fopen_index(za, index, flags)) {
-        if (!f_) throw std::runtime_error(std::string("cannot open entry: ") + zip_strerror(za));
-    }
-    ~EntryFile() { zip_fclose(f_); }
-    EntryFile(const EntryFile&) = delete;
-    EntryFile& operator=(const EntryFile&) = delete;
-    // Reads up to size bytes; fails on a read error.
-    std::size_t read(void* buffer, std::size_t size) {
-        const zip_int64_t got = zip_fread(f_, buffer, size);
-        if (got < 0) throw std::runtime_error(std::string("cannot read entry: ") + zip_file_strerror(f_));
-        return static_cast<std::size_t>(got);
-    }
-
-private:
-    zip_file_t* f_;
-};
-
-
-using Sink = std::function<void(const unsigned char*, std::size_t)>;
-
-// Writes one entry's content to sink. Whatever the method, the output stops
-// at the size the directory declares, must reach it exactly, and must match
-// the declared CRC: a lying directory (a zip bomb), a cut-off stream or
-// damaged data all end in an error, never in a silently wrong file.
-void streamEntry(zip_t* za, zip_uint64_t index, std::uint64_t maxBytes, const Sink& sink) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za, index, 0, &st) != 0) throw std::runtime_error("cannot read entry record");
-    const zip_uint64_t need = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
-    if ((st.valid & need) != need) throw std::runtime_error("incomplete entry record");
-    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-        throw std::runtime_error("encrypted entry");
-    if (st.size > maxBytes) throw std::runtime_error("entry too large");
-
-    std::uint64_t written = 0;
-    uLong crc = crc32(0L, Z_NULL, 0);
-    auto put = [&](const unsigned char* data, std::size_t n) {
-        if (n == 0) return;
-        if (written + n > st.size) throw std::runtime_error("entry larger than declared");
-        written += n;
-        crc = crc32_z(crc, data, n);
-        sink(data, n);
-    };
-
-    const std::size_t slice = omni::kSliceBytes;
-    std::unique_ptr<unsigned char[]> in(new unsigned char[slice]);
-
-    if (st.comp_method == ZIP_CM_DEFLATE) {
-        EntryFile raw(za, index, ZIP_FL_COMPRESSED);
-        std::unique_ptr<unsigned char[]> out(new unsigned char[slice]);
-        z_stream zs;
-        std::memset(&zs, 0, sizeof zs);
-        if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) throw std::runtime_error("cannot start inflater");
-        struct End {
-            z_stream* z;
-            ~End() { inflateEnd(z); }
-        } end{&zs};
-        std::uint64_t remaining = st.comp_size;
-        bool ended = false;
-        while (remaining > 0 && !ended) {
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, slice));
-            const std::size_t got = raw.read(in.get(), want);
-            if (got == 0) throw std::runtime_error("entry cut short");
-            remaining -= got;
-            zs.next_in = in.get();
-            zs.avail_in = static_cast<uInt>(got);
-            do {
-                zs.next_out = out.get();
-                zs.avail_out = static_cast<uInt>(slice);
-                const int rc = inflate(&zs, Z_NO_FLUSH);
-                if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR)
-                    throw std::runtime_error("damaged deflate data");
-                put(out.get(), slice - zs.avail_out);
-                if (rc == Z_STREAM_END) {
-                    ended = true;
-                    break;
-                }
-                if (rc == Z_BUF_ERROR) break;  // needs the next slice
-            } while (zs.avail_in > 0 || zs.avail_out == 0);
-        }
-        if (!ended) throw std::runtime_error("entry cut short");
-    } else {
-        // Stored entries come raw; any other method is decoded by the zip
-        // reader. Both stream through the same buffer.
-        const bool stored = st.comp_method == ZIP_CM_STORE;
-        EntryFile f(za, index, stored ? ZIP_FL_COMPRESSED : 0);
-        for (;;) {
-            const std::size_t got = f.read(in.get(), slice);
-            if (got == 0) break;
-            put(in.get(), got);
-        }
-    }
-    if (written != st.size) throw std::runtime_error("entry shorter than declared");
-    if (crc != st.crc) throw std::runtime_error("entry checksum mismatch");
 }
 
-struct Collected {
-    zip_uint64_t index;
-    QString name;
-};
-
-// Every file entry, in directory order; folder entries are left out.
-std::vector<Collected> collectFiles(zip_t* za) {
-    std::vector<Collected> out;
-    const zip_int64_t n = zip_get_num_entries(za, 0);
-    if (n < 0) throw OmniError("cannot list archive");
-    for (zip_int64_t k = 0; k < n; ++k) {
-        const auto i = static_cast<zip_uint64_t>(k);
-        const char* name = zip_get_name(za, i, 0);
-        if (!name) continue;
-        const QString text = QString::fromUtf8(name);
-        if (text.endsWith(QLatin1Char('/'))) continue;
-        out.push_back({i, text});
+std::vector<zipentries::Entry> listArchive(const zipentries::Reader& zip) {
+    try {
+        return zip.entries();
+    } catch (const zipentries::ZipError& e) {
+        throw OmniError(e.what());
     }
-    return out;
 }
 
 bool insideFolder(const QString& path, const QString& folder) {
@@ -194,36 +66,16 @@ bool insideFolder(const QString& path, const QString& folder) {
 // Writes entry into a new file of folder named "<stamp>_<base>", never over
 // an existing file; a taken name moves to the next stamp. On failure the
 // partial file goes and the error is passed on.
-QString extractTo(zip_t* za, zip_uint64_t index, const QString& folder, const QString& base, qint64& lastStamp) {
-    QFile out;
-    QString dest;
+QString extractTo(const zipentries::Reader& zip, std::uint64_t index, const QString& folder, const QString& base,
+                  qint64& lastStamp) {
     for (int attempt = 0;; ++attempt) {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         lastStamp = now > lastStamp ? now : lastStamp + 1;
-        dest = folder + QLatin1Char('/') + QString::number(lastStamp) + QLatin1Char('_') + base;
+        const QString dest = folder + QLatin1Char('/') + QString::number(lastStamp) + QLatin1Char('_') + base;
         if (!insideFolder(dest, folder)) throw std::runtime_error("destination outside its folder");
-        out.setFileName(dest);
-        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) break;
-        if (!QFileInfo::exists(dest) || attempt >= 1000) throw std::runtime_error("cannot create " + dest.toStdString());
+        if (zip.save(index, dest)) return dest;
+        if (attempt >= 1000) throw std::runtime_error("cannot create " + dest.toStdString());
     }
-    try {
-        streamEntry(za, index, UINT64_MAX, [&out](const unsigned char* data, std::size_t n) {
-            const char* p = reinterpret_cast<const char*>(data);
-            while (n > 0) {
-                const qint64 w = out.write(p, static_cast<qint64>(n));
-                if (w <= 0) throw std::runtime_error("write failed");
-                p += w;
-                n -= static_cast<std::size_t>(w);
-            }
-        });
-        out.close();
-        if (out.error() != QFileDevice::NoError) throw std::runtime_error("write failed");
-    } catch (...) {
-        out.close();
-        QFile::remove(dest);
-        throw;
-    }
-    return dest;
 }
 
 // Lives on the caller's thread; the worker posts it nothing but numbers.
@@ -256,21 +108,14 @@ QString safeBaseName(const QString& base) {
 }
 
 void forEachProjectEntry(const QString& archivePath, const std::function<bool(const QByteArray&)>& each) {
-    Archive archive(archivePath);
-    zip_t* za = archive.get();
-    const zip_int64_t n = zip_get_num_entries(za, 0);
-    if (n < 0) throw OmniError("cannot list archive");
-    for (zip_int64_t k = 0; k < n; ++k) {
-        const auto i = static_cast<zip_uint64_t>(k);
-        const char* name = zip_get_name(za, i, ZIP_FL_ENC_RAW);
-        if (!name || std::strcmp(name, "project.json") != 0 || zipEntryIsFolder(za, i, name)) continue;
+    const zipentries::Reader zip = openArchive(archivePath);
+    for (const zipentries::Entry& e : listArchive(zip)) {
+        if (e.rawName != "project.json" || e.folder) continue;
         QByteArray bytes;
         try {
-            streamEntry(za, i, kMaxProjectJsonBytes, [&bytes](const unsigned char* data, std::size_t size) {
-                bytes.append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-            });
-        } catch (const std::exception& e) {
-            throw OmniError(std::string("project.json: ") + e.what());
+            bytes = zip.read(e.index, kMaxProjectJsonBytes);
+        } catch (const std::exception& err) {
+            throw OmniError(std::string("project.json: ") + err.what());
         }
         if (!each(bytes)) return;
     }
@@ -289,9 +134,9 @@ std::optional<QString> readProjectJsonNow(const QString& archivePath) {
 
 OmniMediaResult extractMediaNow(const QString& archivePath, const QString& storageRoot,
                                 const std::vector<OmniMediaPair>& pairs, const std::function<void(int)>& progress) {
-    Archive archive(archivePath);
-    zip_t* za = archive.get();
-    const std::vector<Collected> entries = collectFiles(za);
+    const zipentries::Reader zip = openArchive(archivePath);
+    std::vector<zipentries::Entry> entries = listArchive(zip);
+    std::erase_if(entries, [](const zipentries::Entry& e) { return e.name.endsWith(QLatin1Char('/')); });
 
     OmniMediaResult results;
     results.reserve(pairs.size());
@@ -307,14 +152,14 @@ OmniMediaResult extractMediaNow(const QString& archivePath, const QString& stora
         if (!isKind(kind)) continue;
 
         const QString exact = QStringLiteral("media/") + kind + QLatin1Char('/') + base;
-        const Collected* entry = nullptr;
-        for (const Collected& c : entries)
+        const zipentries::Entry* entry = nullptr;
+        for (const zipentries::Entry& c : entries)
             if (c.name == exact) {
                 entry = &c;
                 break;
             }
         if (!entry)
-            for (const Collected& c : entries)
+            for (const zipentries::Entry& c : entries)
                 if (c.name.contains(base)) {
                     entry = &c;
                     break;
@@ -324,7 +169,7 @@ OmniMediaResult extractMediaNow(const QString& archivePath, const QString& stora
         try {
             const QString folder = QDir::cleanPath(storageRoot + QStringLiteral("/media/") + kind);
             if (!QDir().mkpath(folder)) continue;
-            results.back() = extractTo(za, entry->index, folder, safeBaseName(base), lastStamp);
+            results.back() = extractTo(zip, entry->index, folder, safeBaseName(base), lastStamp);
         } catch (...) {
         }
     }

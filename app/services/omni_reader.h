@@ -46,8 +46,6 @@ namespace omni {
 // Larger "project.json" entries are refused: they are no project of ours and
 // would have to be held whole in memory.
 constexpr std::uint64_t kMaxProjectJsonBytes = 128ull << 20;  // as the backup reads them
-// Input slice and write buffer size.
-constexpr std::size_t kSliceBytes = 1u << 20;
 
 // The blocking forms, run by the worker (also used by tests and benchmarks).
 // progress is called on the worker thread.
