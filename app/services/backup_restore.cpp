@@ -4,6 +4,7 @@
 #include "models/timestamps.h"
 #include "services/async.h"
 #include "services/omni_reader.h"
+#include "services/reminder_service.h"
 #include "services/storage_service.h"
 #include "services/translations.h"
 
@@ -287,6 +288,8 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
                     continue;
                 }
                 Json r = co_await _restoreMediaFiles(std::move(p), store, sizes);
+                // Scheduled after the save: replacing cancels the old project's.
+                std::vector<ReminderService::Pending> pending = ReminderService::pendingOf(r, QDateTime::currentDateTime());
                 auto rep = replacing.find(id);
                 if (rep != replacing.end())
                     co_await StorageService::replaceProject(std::move(r), rep->second);
@@ -295,6 +298,7 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
                 else
                     co_await StorageService::saveRestoredProject(std::move(r));
                 ++restored;
+                co_await ReminderService::schedulePending(std::move(pending));
             } catch (...) {
             }
         }

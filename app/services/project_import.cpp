@@ -6,6 +6,7 @@
 #include "services/reminder_service.h"
 #include "services/storage_service.h"
 #include "services/translations.h"
+#include "services/user_error.h"
 
 #include <QFile>
 
@@ -109,7 +110,9 @@ QCoro::Task<Json> ProjectImport::run(QString archivePath, Json project, std::vec
     auto onItem = [progress, total](int n) {
         if (progress) progress(n, total);
     };
-    const OmniMediaResult extracted = co_await extractOmniMedia(archivePath, root, std::move(pairs), std::move(onItem));
+    const OmniExtraction extraction =
+        co_await extractOmniMediaChecked(archivePath, root, std::move(pairs), std::move(onItem));
+    const OmniMediaResult& extracted = extraction.paths;
 
     std::vector<QString> brought;
     for (std::size_t k = 0; k < extracted.size() && k < places.size(); ++k) {
@@ -117,6 +120,14 @@ QCoro::Task<Json> ProjectImport::run(QString archivePath, Json project, std::vec
         brought.push_back(*extracted[k]);
         const auto& [e, key, i] = places[k];
         project["events"][e][key][i]["path"] = extracted[k]->toStdString();
+    }
+    // An entry the archive has but that did not come out (damaged, a full
+    // disk) fails the import: a project missing media it carries is no copy.
+    if (!extraction.failures.empty()) {
+        removeFiles(brought);
+        const OmniMediaFailure& f = extraction.failures.front();
+        throw UserError("importMediaFailed", {{QStringLiteral("{file}"), f.entry}},
+                        (f.entry + QStringLiteral(": ") + f.reason).toStdString());
     }
 
     // Until the save is complete nothing of the import may stay behind.

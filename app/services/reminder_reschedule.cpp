@@ -7,15 +7,7 @@
 
 #include <vector>
 
-namespace {
-struct Pending {
-    int id;
-    QString title, body;
-    QDateTime at;
-};
-
-// Reminders whose "notificationId" is an integer and whose "at" lies ahead.
-std::vector<Pending> pendingOf(const Json& project, const QDateTime& now) {
+std::vector<ReminderService::Pending> ReminderService::pendingOf(const Json& project, const QDateTime& now) {
     std::vector<Pending> out;
     if (!project.is_object()) return out;
     auto events = project.find("events");
@@ -40,10 +32,13 @@ std::vector<Pending> pendingOf(const Json& project, const QDateTime& now) {
     }
     return out;
 }
-}  // namespace
 
 QCoro::Task<int> ReminderService::schedulePendingOf(Json project) {
-    const std::vector<Pending> pending = pendingOf(project, QDateTime::currentDateTime());
+    std::vector<Pending> pending = pendingOf(project, QDateTime::currentDateTime());
+    co_return co_await schedulePending(std::move(pending));
+}
+
+QCoro::Task<int> ReminderService::schedulePending(std::vector<Pending> pending) {
     int scheduled = 0;
     for (const Pending& p : pending) {
         const ReminderResult r = co_await scheduleReminder(p.id, p.title, p.body, p.at);

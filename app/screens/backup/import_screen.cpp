@@ -15,6 +15,10 @@
 #include "widgets/text_style.h"
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
+#include "widgets/user_action.h"
+#include "services/user_error.h"
+
+#include <QDebug>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +29,20 @@ namespace {
 constexpr int kCancel = 10, kOverwrite = 11, kRename = 12;
 
 QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+
+// "importError", and after it what failed when the user can be told: our
+// own error texts; raw ones only reach the log.
+QString failureStatus(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const UserError&) {
+        return T::get("importError") + QStringLiteral(": ") + ui::failureText(error, "importError");
+    } catch (const std::exception& e) {
+        qWarning() << "import failed:" << e.what();
+    } catch (...) {
+    }
+    return T::get("importError");
+}
 }  // namespace
 
 Screen* makeImportScreen() { return new ImportScreen; }
@@ -154,7 +172,7 @@ void ImportScreen::fail(const QString& status) {
     importing_ = false;
     status_ = status;
     refresh();
-    ui::showMessage(status, ui::MessageKind::error);
+    ui::showMessage(status, ui::MessageKind::error, 5000);
 }
 
 QCoro::Task<QString> ImportScreen::_askDuplicate(QString name) {
@@ -242,12 +260,9 @@ QCoro::Task<void> ImportScreen::_import() {
         done_ = true;
         status_.clear();
         refresh();
-    } catch (const OmniError& e) {
+    } catch (...) {
         if (!self) co_return;
-        fail(T::get("importError") + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        fail(T::get("importError") + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        fail(failureStatus(std::current_exception()));
     }
     Q_EMIT importEnded();
 }
