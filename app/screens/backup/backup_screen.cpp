@@ -136,6 +136,9 @@ public:
 
 const QColor kOrange(0xEF, 0x6C, 0x00);
 
+// Shown without waiting for its answer.
+QCoro::Task<void> showOnly(ui::Dialog* d) { co_await d->exec_async(); }
+
 // The restore's same-name question, asked only while the screen still exists.
 QCoro::Task<std::set<QString>> askSameNameOf(QPointer<BackupScreen> screen, std::vector<RestoreConflict> conflicts) {
     if (!screen) co_return std::set<QString>{};
@@ -405,7 +408,7 @@ QCoro::Task<void> BackupScreen::_doRestore() {
     message->setWordWrap(true);
     done->body()->addWidget(message);
     done->addButton(T::get("done"), QStringLiteral("filled"), QDialog::Accepted)->setObjectName(QStringLiteral("doneButton"));
-    done->open();
+    async::detach(showOnly(done));
     Q_EMIT restoreEnded();
 }
 
