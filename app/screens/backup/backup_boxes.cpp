@@ -41,25 +41,4 @@ QFrame* card(QWidget* parent, int padding) {
 
 QVBoxLayout* column(QFrame* box) { return static_cast<QVBoxLayout*>(box->layout()); }
 
-void clear(QWidget* screen) {
-    delete screen->layout();
-    qDeleteAll(screen->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-}
-
-QWidget* contentColumn(QWidget* parent, QVBoxLayout** layout) {
-    auto* outer = new QWidget(parent);
-    auto* row = new QHBoxLayout(outer);
-    row->setContentsMargins(16, 16, 16, 16);
-    auto* inner = new QWidget(outer);
-    inner->setMaximumWidth(720);
-    row->addStretch(1);
-    row->addWidget(inner, 100);
-    row->addStretch(1);
-    auto* l = new QVBoxLayout(inner);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(16);
-    *layout = l;
-    return outer;
-}
-
 }  // namespace backup_ui

@@ -24,11 +24,4 @@ QFrame* tintedBox(QWidget* parent, const Tint& tint, const QString& objectName);
 QFrame* card(QWidget* parent, int padding = 16);
 QVBoxLayout* column(QFrame* box);
 
-// Removes a screen's layout and widgets, so it can build them again in
-// another theme.
-void clear(QWidget* screen);
-
-// The column of a screen's content: at most 720 wide, centred, padded.
-QWidget* contentColumn(QWidget* parent, QVBoxLayout** layout);
-
 }  // namespace backup_ui

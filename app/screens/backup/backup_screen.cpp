@@ -147,7 +147,8 @@ QCoro::Task<std::set<QString>> askSameNameOf(QPointer<BackupScreen> screen, std:
 
 }  // namespace
 
-BackupScreen::BackupScreen(QWidget* parent) : Screen(parent) {
+BackupScreen::BackupScreen(QWidget* parent) : Screen(parent), frame_(this) {
+    bar_ = frame_.bar();
     build();
     retranslate();
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, [this] {
@@ -172,16 +173,10 @@ void BackupScreen::showEvent(QShowEvent* e) {
 }
 
 void BackupScreen::build() {
-    backup_ui::clear(this);
     const ui::Colors& c = ui::Theme::instance().colors();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
-    layout->addWidget(bar_);
-
-    body_ = new QStackedWidget(this);
+    QVBoxLayout* page = frame_.resetColumn();
+    body_ = new QStackedWidget(frame_.column());
+    page->addWidget(body_, 1);
     auto* loadingPage = new QWidget(body_);
     auto* ll = new QVBoxLayout(loadingPage);
     ll->addStretch(1);
@@ -189,11 +184,9 @@ void BackupScreen::build() {
     ll->addStretch(1);
     body_->addWidget(loadingPage);
 
-    auto* scroll = new QScrollArea(body_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    QVBoxLayout* col = nullptr;
-    QWidget* content = backup_ui::contentColumn(scroll, &col);
+    auto* content = new QWidget(body_);
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
     section_ = new QLabel(content);
     ui::setTextStyle(section_, 13, QFont::Bold, c.primary, QStringLiteral("letter-spacing: 0.8px;"));
@@ -248,9 +241,7 @@ void BackupScreen::build() {
     ui::setTextStyle(versionLabel_, 13, QFont::Normal, c.muted);
     col->addWidget(versionLabel_);
     col->addStretch(1);
-    scroll->setWidget(content);
-    body_->addWidget(scroll);
-    layout->addWidget(body_, 1);
+    body_->addWidget(content);
 }
 
 void BackupScreen::retranslate() {

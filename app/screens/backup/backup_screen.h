@@ -5,6 +5,7 @@
 #pragma once
 
 #include "services/backup_records.h"
+#include "widgets/page_frame.h"
 #include "widgets/screen.h"
 
 #include <QCoro/QCoroTask>
@@ -68,6 +69,7 @@ private:
     QString version_;
     bool started_ = false;
 
+    ui::PageFrame frame_;
     ui::TopBar* bar_;
     QStackedWidget* body_;
     QLabel* section_;

@@ -17,7 +17,9 @@
 
 Screen* makeExportScreen(const QString& projectName) { return new ExportScreen(projectName); }
 
-ExportScreen::ExportScreen(QString projectName, QWidget* parent) : Screen(parent), projectName_(std::move(projectName)) {
+ExportScreen::ExportScreen(QString projectName, QWidget* parent)
+    : Screen(parent), projectName_(std::move(projectName)), frame_(this) {
+    bar_ = frame_.bar();
     build();
     retranslate();
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, [this] {
@@ -27,18 +29,11 @@ ExportScreen::ExportScreen(QString projectName, QWidget* parent) : Screen(parent
 }
 
 void ExportScreen::build() {
-    backup_ui::clear(this);
     const ui::Colors& c = ui::Theme::instance().colors();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
-    layout->addWidget(bar_);
-    QVBoxLayout* col = nullptr;
-    layout->addWidget(backup_ui::contentColumn(this, &col), 1);
+    QVBoxLayout* col = frame_.resetColumn();
+    QWidget* page = frame_.column();
 
-    QFrame* card = backup_ui::card(this);
+    QFrame* card = backup_ui::card(page);
     auto* row = new QHBoxLayout;
     row->setSpacing(14);
     auto* tile = new QLabel(card);
@@ -64,7 +59,7 @@ void ExportScreen::build() {
     col->addWidget(card);
 
     const backup_ui::Tint blue = backup_ui::blue();
-    QFrame* info = backup_ui::tintedBox(this, blue, QStringLiteral("exportInfo"));
+    QFrame* info = backup_ui::tintedBox(page, blue, QStringLiteral("exportInfo"));
     auto* head = new QHBoxLayout;
     auto* icon = new QLabel(info);
     icon->setPixmap(ui::icon(QStringLiteral("info"), blue.strong, 22).pixmap(22, 22));
@@ -80,7 +75,7 @@ void ExportScreen::build() {
     col->addWidget(info);
 
     col->addStretch(1);
-    export_ = new QPushButton(this);
+    export_ = new QPushButton(page);
     export_->setObjectName(QStringLiteral("exportButton"));
     export_->setProperty("variant", QStringLiteral("filled"));
     export_->setIcon(ui::icon(QStringLiteral("arrow-up"), c.onPrimary, 18));

@@ -2,6 +2,7 @@
 // leave the desktop app only through backups, so its button says so.
 #pragma once
 
+#include "widgets/page_frame.h"
 #include "widgets/screen.h"
 
 #include <QCoro/QCoroTask>
@@ -34,6 +35,7 @@ private:
     bool exported_ = false;
     QString exportedPath_;
 
+    ui::PageFrame frame_;
     ui::TopBar* bar_;
     QLabel* name_;
     QLabel* asOmni_;

@@ -47,7 +47,8 @@ QString failureStatus(std::exception_ptr error) {
 
 Screen* makeImportScreen() { return new ImportScreen; }
 
-ImportScreen::ImportScreen(QWidget* parent) : Screen(parent) {
+ImportScreen::ImportScreen(QWidget* parent) : Screen(parent), frame_(this) {
+    bar_ = frame_.bar();
     build();
     retranslate();
     refresh();
@@ -59,20 +60,12 @@ ImportScreen::ImportScreen(QWidget* parent) : Screen(parent) {
 }
 
 void ImportScreen::build() {
-    backup_ui::clear(this);
     const ui::Colors& c = ui::Theme::instance().colors();
     const backup_ui::Tint green = backup_ui::green();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
-    layout->addWidget(bar_);
+    QVBoxLayout* col = frame_.resetColumn();
+    QWidget* page = frame_.column();
 
-    QVBoxLayout* col = nullptr;
-    layout->addWidget(backup_ui::contentColumn(this, &col), 1);
-
-    QFrame* info = backup_ui::tintedBox(this, green, QStringLiteral("importInfo"));
+    QFrame* info = backup_ui::tintedBox(page, green, QStringLiteral("importInfo"));
     auto* head = new QHBoxLayout;
     auto* infoIcon = new QLabel(info);
     infoIcon->setPixmap(ui::icon(QStringLiteral("info"), green.strong, 22).pixmap(22, 22));
@@ -88,7 +81,7 @@ void ImportScreen::build() {
     backup_ui::column(info)->addWidget(infoText_);
     col->addWidget(info);
 
-    progress_ = new QWidget(this);
+    progress_ = new QWidget(page);
     auto* pl = new QVBoxLayout(progress_);
     pl->setContentsMargins(0, 8, 0, 0);
     spinner_ = new ui::Spinner(progress_);
@@ -101,7 +94,7 @@ void ImportScreen::build() {
     pl->addWidget(statusLabel_);
     col->addWidget(progress_);
 
-    success_ = backup_ui::tintedBox(this, green, QStringLiteral("importDone"));
+    success_ = backup_ui::tintedBox(page, green, QStringLiteral("importDone"));
     auto* check = new QLabel(success_);
     check->setPixmap(ui::icon(QStringLiteral("check-circle"), c.success, 56).pixmap(56, 56));
     backup_ui::column(success_)->addWidget(check, 0, Qt::AlignHCenter);
@@ -119,21 +112,21 @@ void ImportScreen::build() {
 
     col->addStretch(1);
 
-    pick_ = new QPushButton(this);
+    pick_ = new QPushButton(page);
     pick_->setObjectName(QStringLiteral("pickOmni"));
     pick_->setProperty("variant", QStringLiteral("filled"));
     pick_->setIcon(ui::icon(QStringLiteral("import"), c.onPrimary, 18));
     pick_->setCursor(Qt::PointingHandCursor);
     connect(pick_, &QPushButton::clicked, this, [this] { async::detach(_import()); });
     col->addWidget(pick_);
-    again_ = new QPushButton(this);
+    again_ = new QPushButton(page);
     again_->setObjectName(QStringLiteral("importAgain"));
     again_->setProperty("variant", QStringLiteral("outlined"));
     again_->setIcon(ui::icon(QStringLiteral("add"), c.primary, 18));
     again_->setCursor(Qt::PointingHandCursor);
     connect(again_, &QPushButton::clicked, this, [this] { async::detach(_import()); });
     col->addWidget(again_);
-    finish_ = new QPushButton(this);
+    finish_ = new QPushButton(page);
     finish_->setObjectName(QStringLiteral("importFinished"));
     finish_->setProperty("variant", QStringLiteral("filled"));
     finish_->setIcon(ui::icon(QStringLiteral("check"), c.onPrimary, 18));

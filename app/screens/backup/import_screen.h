@@ -3,6 +3,7 @@
 // the import itself is ProjectImport's. Closes with true after "done".
 #pragma once
 
+#include "widgets/page_frame.h"
 #include "widgets/screen.h"
 
 #include <QCoro/QCoroTask>
@@ -45,6 +46,7 @@ private:
     QString status_;
     QString projectName_;
 
+    ui::PageFrame frame_;
     ui::TopBar* bar_;
     QLabel* infoTitle_;
     QLabel* infoText_;
