@@ -258,6 +258,10 @@ void BackupScreen::refresh() {
     backupIcon_->setVisible(!backingUp_);
     backupSpin_->setVisible(backingUp_);
     backupText_->setText(T::get(backingUp_ ? "backingUp" : "backupNow"));
+    // A disabled button greys out; its own label follows.
+    const ui::Colors& c = ui::Theme::instance().colors();
+    ui::setTextStyle(backupText_, 14, QFont::DemiBold, backingUp_ ? c.muted : c.onPrimary);
+    ui::setTextStyle(restoreText_, 14, QFont::DemiBold, restoring_ ? c.muted : c.primary);
     backup_->setEnabled(!backingUp_);
     restoreIcon_->setVisible(!restoring_);
     restoreSpin_->setVisible(restoring_);
