@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the timeline, its event menu, the new-event form and the
-# project calendar with a prepared project, in light and dark. These screens
+# project calendar with a prepared project, and the export screen, in light
+# and dark. These screens
 # lie behind the project list, so tools/screen_shots renders them directly in
 # the application's root instead of clicking through the program.
 #
