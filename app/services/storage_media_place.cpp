@@ -31,6 +31,7 @@ std::optional<QString> StorageService::Blocking::placeMediaFile(const QString& k
     const QString folder = mediaPath(kind);
     const QString temporary = folder + QStringLiteral("/.restoring-") + ids::micros() + QLatin1Char('-') +
                               QString::number(g_counter.fetch_add(1)) + QStringLiteral(".part");
+    const TemporaryClaim claim(temporary);
     bool filled = false;
     try {
         filled = fill(temporary);

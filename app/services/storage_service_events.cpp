@@ -349,7 +349,7 @@ void saveThenIndex(const Project& project, const QString& id, F changeIndex) {
     ProjectFileUndo undo(id);
     Blocking::saveProject(project);
     try {
-        auto index = Blocking::indexForChange();
+        auto index = Blocking::indexForChange(id);
         changeIndex(index);
         Blocking::saveIndex(index);
     } catch (...) {

@@ -256,21 +256,45 @@ TEST_F(StorageTest, SaveProjectWritesRecordAndIndexEntryInOrder) {
     EXPECT_EQ(idsOf(Json(all)), (std::vector<std::string>{id.toStdString(), second.toStdString(), third.toStdString()}));
 }
 
-TEST_F(StorageTest, MalformedIndexReadsEmptyAndTheNextSaveStartsAfresh) {
-    const QString kept = storeNew();
-    const char* malformed[] = {"", "{not json", "{}", "\"text\"", "null", "[1,2"};
-    for (const char* content : malformed) {
-        SCOPED_TRACE(content);
-        writeFile(indexPath(), content);
-        EXPECT_TRUE(await(StorageService::loadProjectsIndex()).empty());
-        EXPECT_TRUE(await(StorageService::loadProjects()).empty());
+TEST_F(StorageTest, AnIndexThatDoesNotDecodeIsKeptAsideAndRebuiltFromTheProjectFiles) {
+    struct Case {
+        const char* content;
+        bool rebuilt;  // false: a well-formed index, taken as it is
+    };
+    const Case cases[] = {{"", true}, {"{not json", true}, {"{}", true}, {"\"text\"", true},
+                          {"null", true}, {"[1,2", true}, {"[]", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        for (const QString& f : QDir(root()).entryList({"projects_index.json.damaged-*"}, QDir::Files)) QFile::remove(root() + "/" + f);
+        for (const QString& f : QDir(root() + "/projects").entryList(QDir::Files)) QFile::remove(root() + "/projects/" + f);
+        StorageService::takeNotices();
+        // Two projects, the later-made one first on disk by name.
+        Json older = projectObject("ffffffff-0d4e-4f5a-9b6c-7d8e9f0a1b2c");
+        older["createdAt"] = "2023-01-01T10:00:00.000";
+        Json newer = projectObject("11111111-0d4e-4f5a-9b6c-7d8e9f0a1b2c");
+        newer["createdAt"] = "2024-01-01T10:00:00.000";
+        writeFile(projectFile("ffffffff-0d4e-4f5a-9b6c-7d8e9f0a1b2c"), json::encode(older));
+        writeFile(projectFile("11111111-0d4e-4f5a-9b6c-7d8e9f0a1b2c"), json::encode(newer));
+        writeFile(indexPath(), c.content);
+
+        const std::vector<std::string> both{"ffffffff-0d4e-4f5a-9b6c-7d8e9f0a1b2c", "11111111-0d4e-4f5a-9b6c-7d8e9f0a1b2c"};
+        EXPECT_EQ(idsOf(Json(await(StorageService::loadProjects()))), c.rebuilt ? both : std::vector<std::string>{});
+        const QString id = await(StorageService::saveProject("New", ""));
+        std::vector<std::string> after = c.rebuilt ? both : std::vector<std::string>{};
+        after.push_back(id.toStdString());
+        EXPECT_EQ(idsOf(index()), after);
+        const QStringList aside = QDir(root()).entryList({"projects_index.json.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), c.rebuilt ? 1 : 0);
+        const auto notices = StorageService::takeNotices();
+        ASSERT_EQ(notices.size(), c.rebuilt ? 1u : 0u);
+        if (!c.rebuilt) continue;
+        EXPECT_EQ(readFile(root() + "/" + aside[0]), QByteArray(c.content));
+        EXPECT_EQ(notices[0].key(), "indexRebuilt");
     }
-    const QString id = await(StorageService::saveProject("New", ""));
-    EXPECT_EQ(idsOf(index()), std::vector<std::string>{id.toStdString()});
-    EXPECT_TRUE(QFileInfo::exists(projectFile(kept)));  // project files are not touched
 }
 
 TEST_F(StorageTest, AnIndexThatCannotBeReadFailsChangesInsteadOfBeingEmptied) {
+    QFile::remove(indexPath());
     QDir().mkpath(indexPath());  // exists, but reads fail
     EXPECT_TRUE(await(StorageService::loadProjectsIndex()).empty());
     EXPECT_ANY_THROW(await(StorageService::saveProject("New", "")));
