@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "models/timestamps.h"
+#include "services/durable_files.h"
 #include "services/storage_service.h"
+#include "services/user_error.h"
 #include "test_support.h"
 
 #include <QCoro/QCoroTask>
@@ -850,4 +852,106 @@ TEST_F(StorageTest, LoadAllRemindersWalksProjectsEventsAndRemindersInOrder) {
     EXPECT_EQ(rows[3]["projectName"], "Second");
     EXPECT_EQ(rows[3]["at"], "2032-01-01T10:00:00.000");
     EXPECT_EQ(rows[3]["note"], "");
+}
+
+TEST_F(StorageTest, AChangeGoesOnlyToTheFileTheProjectWasReadFrom) {
+    const QString victim = storeNew(Json::array(), "Victim");
+    const QByteArray victimBefore = readFile(projectFile(victim));
+    // A copy of the victim's file under another name, as a hand copy makes it.
+    const QString copy = ids::newProjectId();
+    writeFile(projectFile(copy), readFile(projectFile(victim)));
+    Json idx = index();
+    idx.push_back(Json{{"id", copy.toStdString()}, {"name", "Victim"}});
+    writeFile(indexPath(), json::encode(idx));
+
+    await(StorageService::updateProject(copy, "Copy", "edited"));
+    await(StorageService::saveEventToProject(copy, Event("1", "t", "", "", "", "")));
+    EXPECT_EQ(readFile(projectFile(victim)), victimBefore);
+    EXPECT_EQ(project(copy)["id"], copy.toStdString());
+    EXPECT_EQ(project(copy)["name"], "Copy");
+}
+
+TEST_F(StorageTest, AFailedWriteSaysWhatFailedForWhichFileAndLeavesNoTemporary) {
+    struct Case {
+        const char* what;
+        std::function<QString()> target;  // sets the failure up; answers the file written
+        const char* key;                  // nullptr: the write succeeds
+    };
+    const Case cases[] = {
+        {"a folder where the temporary goes",
+         [this] {
+             QDir().mkpath(root() + "/x/a.json.tmp");
+             return root() + "/x/a.json";
+         },
+         "writeFailed"},
+        {"a file where a folder should be",
+         [this] {
+             writeFile(root() + "/plain", "x");
+             return root() + "/plain/a.json";
+         },
+         "writeFailedNotFolder"},
+        {"a folder that is not there", [this] { return root() + "/none/a.json"; }, "writeFailed"},
+        {"a stale temporary, even a link", [this] {
+             writeFile(root() + "/elsewhere", "theirs");
+             QFile::link(root() + "/elsewhere", root() + "/b.json.tmp");
+             return root() + "/b.json";
+         }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = c.target();
+        try {
+            StorageService::Blocking::writeAtomic(target, "{}");
+            EXPECT_EQ(c.key, nullptr) << "the write did not fail";
+        } catch (const UserError& e) {
+            ASSERT_NE(c.key, nullptr) << e.what();
+            EXPECT_EQ(e.key(), c.key);
+            ASSERT_FALSE(e.values().empty());
+            EXPECT_TRUE(e.values()[0].second.contains(QFileInfo(target).fileName())) << e.values()[0].second.toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not told in the user's words: " << e.what();
+        }
+        if (!QFileInfo(target + ".tmp").isDir()) EXPECT_FALSE(QFileInfo::exists(target + ".tmp"));
+    }
+    EXPECT_EQ(readFile(root() + "/elsewhere"), "theirs");  // never written through the link
+    EXPECT_EQ(readFile(root() + "/b.json"), "{}");
+    // What the system said, in the user's words (a full disk cannot be made here).
+    const std::pair<int, const char*> errors[] = {{ENOSPC, "writeFailedNoSpace"}, {EACCES, "writeFailedNoPermission"},
+                                                  {EROFS, "writeFailedNoPermission"}, {ENOTDIR, "writeFailedNotFolder"},
+                                                  {EIO, "writeFailed"}};
+    for (const auto& [error, key] : errors) {
+        try {
+            durable::writeFailure(root() + "/p.json", error);
+        } catch (const UserError& e) {
+            EXPECT_EQ(e.key(), key);
+            EXPECT_TRUE(e.values()[0].second.endsWith("p.json"));
+        }
+    }
+}
+
+TEST_F(StorageTest, StartUpClearsLeftOverTemporariesAndTheFileNamesTheProject) {
+    const QString id = storeNew(Json::array(), "Renamed in file");
+    // A kill between the project file's write and the index's.
+    Json idx = index();
+    idx[0]["name"] = "Old name";
+    idx[0]["description"] = "old";
+    writeFile(indexPath(), json::encode(idx));
+    const QStringList leftovers{root() + "/projects/" + id + ".json.tmp", root() + "/projects_index.json.tmp",
+                                root() + "/.backup_settings.tmp",
+                                StorageService::Blocking::mediaPath("photos") + "/.restoring-1-0.part"};
+    for (const QString& f : leftovers) writeFile(f, "half");
+    const QString kept = StorageService::Blocking::mediaPath("photos") + "/1_keep.jpg.part";  // not ours to judge
+    writeFile(kept, "user");
+    // A replace that stopped half-way kept the old file aside.
+    writeFile(root() + "/.archive_dismissed.old", "[\"x\"]");
+
+    StorageService::_resetForTesting();
+    StorageService::Blocking::storagePath();
+    StorageService::_queuePool()->waitForDone();
+    for (const QString& f : leftovers) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_EQ(readFile(root() + "/.archive_dismissed"), "[\"x\"]");
+    EXPECT_EQ(index()[0]["name"], "Renamed in file");
+    EXPECT_EQ(index()[0]["description"], "");
+    EXPECT_EQ(project(id)["name"], "Renamed in file");
 }
