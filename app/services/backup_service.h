@@ -76,14 +76,21 @@ public:
                                                      KnownArchives* known = nullptr);
         static MediaListings listMedia(BackupStore& store);
         // names already written in this run (keys) are not written again.
+        // A file that exists but could not be copied (not a regular file, a
+        // write that failed) is named in failed when given.
         static MediaCounts backupEventFilesIncremental(const Json& event, BackupStore& store, const MediaListings& listings,
                                                        const std::optional<QDateTime>& previous,
-                                                       std::set<QString>* writtenThisRun = nullptr);
+                                                       std::set<QString>* writtenThisRun = nullptr,
+                                                       std::vector<QString>* failed = nullptr);
         // listed: the media listings a run took before its media step; what
         // that step wrote is referred to by the projects, so those listings
         // still name every file that may go (one listing less per kind).
+        // An archive that cannot be read is skipped (named in unreadable when
+        // given) and pruning goes on; left-over ".part" files go but are not
+        // counted among the user's files.
         static int pruneOrphanMedia(BackupStore& store, const std::vector<Json>& projects,
-                                    const KnownArchives& known = {}, const MediaListings* listed = nullptr);
+                                    const KnownArchives& known = {}, const MediaListings* listed = nullptr,
+                                    std::vector<QString>* unreadable = nullptr);
     };
 
     // ---- the folder lock ----
@@ -168,4 +175,6 @@ public:
 
     // The message of a successful run.
     static QString _successMessage(int projects, int copied, int removed);
+    // Parts naming what a run could not do: files not copied, copies not read.
+    static QString _problemMessage(const std::vector<QString>& failedFiles, const std::vector<QString>& unreadableCopies);
 };

@@ -151,13 +151,13 @@ TEST_F(Copies, DeletingPrunesMediaNobodyUses) {
     }
 }
 
-TEST_F(Copies, AnUnreadableArchiveStopsPruning) {
+TEST_F(Copies, AnUnreadableArchiveDoesNotStopPruning) {
     putMedia("photos", "1_orphan.jpg", 10);
     putCopy("B_bbbbbbbb.omni", project(kIdB, "B", {}), 1700000000);
     writeFile(folder + "/broken.omni", "not a zip");
     EXPECT_TRUE(QCoro::waitFor(BackupService::deleteCopies({BackupCopy{"B_bbbbbbbb.omni", "", {}, 0}})));
     EXPECT_EQ(bf::rootNames(folder), QStringList{"broken.omni"});
-    EXPECT_TRUE(QFileInfo::exists(folder + "/media/photos/1_orphan.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/media/photos/1_orphan.jpg"));
 }
 
 TEST_F(Copies, NamesOutsideTheRootAreRefused) {
