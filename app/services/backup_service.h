@@ -107,6 +107,9 @@ public:
     static QCoro::Task<BackupResult> restoreBackup(SameNameCallback onSameName);
     // The restore proper over an open store (waits for the folder lock).
     static QCoro::Task<BackupResult> restoreFrom(std::shared_ptr<BackupStore> store, SameNameCallback onSameName);
+    // The stable id of a project whose id is not of the app's form: the same
+    // foreign id always maps to the same project (a name-based UUID).
+    static QString _foreignProjectId(const QString& foreignId);
     // Whether the folder's project is to be written over (or beside) the app's.
     static bool _backupIsNewer(const Json& backup, const Json* local);
     // kind + "/" + file name -> size, over the folder's four media folders.
@@ -130,10 +133,20 @@ public:
     static QCoro::Task<bool> deleteCopiesOfReplacedIn(std::shared_ptr<BackupStore> store, std::vector<QString> wanted,
                                                       std::vector<Json> app);
 
+    // What a restore could not bring back, for its result.
+    struct RestoreReport {
+        std::vector<QString> missing;  // media files that did not come back
+        std::vector<QString> skipped;  // folder entries refused (links, FIFOs, loops)
+    };
     struct RestoreBlocking {
-        static MediaSizes mediaSizes(BackupStore& store);
-        static Json restoreMediaFiles(const Json& project, BackupStore& store, const MediaSizes& sizes);
-        static QString copyMediaFile(const QString& path, BackupStore& store, const QString& kind, const MediaSizes& sizes);
+        static MediaSizes mediaSizes(BackupStore& store, RestoreReport* report = nullptr);
+        // A media file that does not come back is marked missing: its item
+        // points at the app's own media folder, where the file is not, and
+        // never at the other machine's path.
+        static Json restoreMediaFiles(const Json& project, BackupStore& store, const MediaSizes& sizes,
+                                      RestoreReport* report = nullptr);
+        static QString copyMediaFile(const QString& path, BackupStore& store, const QString& kind, const MediaSizes& sizes,
+                                     RestoreReport* report = nullptr);
         static std::vector<BackupCopy> findCopies(BackupStore& store, const std::vector<Json>& app,
                                                   const std::optional<QString>& projectId);
         static void deleteCopies(BackupStore& store, const std::vector<BackupCopy>& copies, const std::vector<Json>& app);
@@ -162,7 +175,8 @@ public:
     // The project of the first "project.json" file entry; reads only the
     // archive's directory and that entry, at most maxEntryBytes of it.
     // nullopt for anything unreadable.
-    static constexpr qint64 kMaxProjectEntryBytes = 128ll << 20;
+    // Whatever size a backup run wrote, it reads back.
+    static constexpr qint64 kMaxProjectEntryBytes = 4ll << 30;
     static std::optional<Json> _readOmniProject(const QString& file, qint64 maxEntryBytes = kMaxProjectEntryBytes);
     // Its "id" when that is text; nullopt otherwise (no project, no id, an id
     // of another kind).

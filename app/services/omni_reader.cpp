@@ -107,13 +107,14 @@ QString safeBaseName(const QString& base) {
     return out;
 }
 
-void forEachProjectEntry(const QString& archivePath, const std::function<bool(const QByteArray&)>& each) {
+void forEachProjectEntry(const QString& archivePath, const std::function<bool(const QByteArray&)>& each,
+                         std::uint64_t maxBytes) {
     const zipentries::Reader zip = openArchive(archivePath);
     for (const zipentries::Entry& e : listArchive(zip)) {
         if (e.rawName != "project.json" || e.folder) continue;
         QByteArray bytes;
         try {
-            bytes = zip.read(e.index, kMaxProjectJsonBytes);
+            bytes = zip.read(e.index, maxBytes);
         } catch (const std::exception& err) {
             throw OmniError(std::string("project.json: ") + err.what());
         }

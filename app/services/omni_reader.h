@@ -74,7 +74,8 @@ OmniMediaResult extractMediaNow(const QString& archivePath, const QString& stora
 // Calls each with the bytes of every root "project.json" file entry, in
 // directory order, until it answers false. Each entry is checked and capped
 // like the one readProjectJsonNow reads; a failing entry raises.
-void forEachProjectEntry(const QString& archivePath, const std::function<bool(const QByteArray&)>& each);
+void forEachProjectEntry(const QString& archivePath, const std::function<bool(const QByteArray&)>& each,
+                         std::uint64_t maxBytes = kMaxProjectJsonBytes);
 
 // The base name of a stored path: after its last "/", then after its last "\".
 QString baseName(const QString& storedPath);
