@@ -413,8 +413,10 @@ int BackupService::Blocking::pruneOrphanMedia(BackupStore& store, const std::vec
 
     const std::vector<StoreEntry> root = store.listNow(QString());
     std::vector<QString> parts;
+    // Left-overs of interrupted writes: media copies and archives alike.
     for (const StoreEntry& e : root)
-        if (!e.isDir && e.name.endsWith(QStringLiteral(".part"))) parts.push_back(e.name);
+        if (!e.isDir && (e.name.endsWith(QStringLiteral(".part")) || e.name.endsWith(QStringLiteral(".omni.tmp"))))
+            parts.push_back(e.name);
     const MediaListings own = listed ? MediaListings{} : listMedia(store);
     const MediaListings& media = listed ? *listed : own;
     auto hasCandidates = [&] {

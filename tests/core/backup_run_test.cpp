@@ -245,7 +245,7 @@ TEST_F(BackupRun, PruningKeepsWhatAnyArchiveNeeds) {
     EXPECT_FALSE(QFileInfo::exists(folder + "/media/photos/3_orphan.jpg"));
     EXPECT_FALSE(QFileInfo::exists(folder + "/media/audios/4_half.m4a.part"));
     EXPECT_FALSE(QFileInfo::exists(folder + "/x.omni.part"));
-    EXPECT_TRUE(QFileInfo::exists(folder + "/y.omni.tmp")) << "root .tmp leftovers are never removed";
+    EXPECT_FALSE(QFileInfo::exists(folder + "/y.omni.tmp")) << "an interrupted archive write is no copy";
     EXPECT_TRUE(QFileInfo::exists(folder + "/Gone_cccccccc.omni")) << "copies of gone projects stay";
 }
 
