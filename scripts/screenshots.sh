@@ -292,6 +292,11 @@ all_shots() {
     CLICKS="1174,30 wait:1 455,173!" shot backup_working_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${BACKUP[@]}"
     CLICKS="1174,30 wait:1 455,173 wait:12" shot backup_done_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${BACKUP[@]}"
     CLICKS="1174,30 wait:1 455,173 wait:12" shot backup_done_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${BACKUP[@]}"
+    # Restore from the folder: the question first, then the result (the old
+    # flat comes back).
+    CLICKS="1174,30 wait:1 824,173" shot restore_confirm_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${BACKUP[@]}"
+    CLICKS="1174,30 wait:1 824,173 key:Tab key:space wait:4" shot restore_done_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${BACKUP[@]}"
+    CLICKS="1174,30 wait:1 824,173 key:Tab key:space wait:4" shot restore_done_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${BACKUP[@]}"
     CLICKS="$TO_EVENT 213,86 640,520" shot notes_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
 }
 

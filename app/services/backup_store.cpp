@@ -130,6 +130,8 @@ void copyContent(const QString& source, const QString& destination) {
         // Flushed before the caller renames it into place.
 #ifndef _WIN32
         if (!error && ::fsync(out.handle()) != 0) error = errno;
+#else
+        if (!error && !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(out.handle())))) error = EIO;
 #endif
         if (!error) out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
     } catch (...) {

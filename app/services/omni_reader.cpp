@@ -3,6 +3,8 @@
 #include "services/async.h"
 #include "services/zip_entries.h"
 
+#include <zip.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -139,6 +142,17 @@ OmniMediaResult extractMediaNow(const QString& archivePath, const QString& stora
     const zipentries::Reader zip = openArchive(archivePath);
     std::vector<zipentries::Entry> entries = listArchive(zip);
     std::erase_if(entries, [](const zipentries::Entry& e) { return e.name.endsWith(QLatin1Char('/')); });
+    // The entries' own times: an extracted file keeps the time it has in the
+    // archive, as a restored one keeps the backup's.
+    int code = 0;
+    std::unique_ptr<zip_t, decltype(&zip_discard)> times(
+        zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code), &zip_discard);
+    auto entryTime = [&times](std::uint64_t index) -> std::optional<QDateTime> {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (!times || zip_stat_index(times.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_MTIME)) return std::nullopt;
+        return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(st.mtime));
+    };
 
     OmniMediaResult results;
     results.reserve(pairs.size());
@@ -175,7 +189,12 @@ OmniMediaResult extractMediaNow(const QString& archivePath, const QString& stora
         try {
             const QString folder = QDir::cleanPath(storageRoot + QStringLiteral("/media/") + kind);
             if (!QDir().mkpath(folder)) throw std::runtime_error("cannot create folder " + folder.toStdString());
-            results.back() = extractTo(zip, entry->index, folder, safeBaseName(base), lastStamp);
+            const QString dest = extractTo(zip, entry->index, folder, safeBaseName(base), lastStamp);
+            if (const auto when = entryTime(entry->index)) {
+                QFile f(dest);
+                if (f.open(QIODevice::ReadWrite)) f.setFileTime(*when, QFileDevice::FileModificationTime);
+            }
+            results.back() = dest;
         } catch (const std::exception& e) {
             if (failures) failures->push_back({counter - 1, entry->name, QString::fromUtf8(e.what())});
         }

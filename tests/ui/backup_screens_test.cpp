@@ -59,6 +59,7 @@ void* lookup(const char* name) {
 }
 
 const QString kArchiveId = QStringLiteral("a1b2c3d4-0d4e-4f5a-9b6c-7d8e9f0a1b2c");
+const time_t kMediaTime = 1600000000;  // the media entries' own time in the archive
 
 // A project as another machine stored it: media paths of that machine, an
 // archived state, a reminder ahead and one gone by.
@@ -84,8 +85,10 @@ QString writeArchive(const QString& path, const Json& project, bool damagePhoto 
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(path).constData(), 0, &code);
     static const QByteArray photo(300000, 'A'), doc("BBB");
-    for (const auto& [name, bytes] : {std::pair{"media/photos/111_a.jpg", &photo}, std::pair{"media/documents/222_b.pdf", &doc}})
-        zip_file_add(za, name, zip_source_buffer(za, bytes->constData(), bytes->size(), 0), ZIP_FL_ENC_UTF_8);
+    for (const auto& [name, bytes] : {std::pair{"media/photos/111_a.jpg", &photo}, std::pair{"media/documents/222_b.pdf", &doc}}) {
+        const zip_int64_t i = zip_file_add(za, name, zip_source_buffer(za, bytes->constData(), bytes->size(), 0), ZIP_FL_ENC_UTF_8);
+        zip_file_set_mtime(za, static_cast<zip_uint64_t>(i), kMediaTime, 0);
+    }
     zip_close(za);
     if (damagePhoto) zf::patch(path, "media/photos/111_a.jpg", zf::Field::crc, 12345);
     return path;
@@ -264,6 +267,7 @@ TEST_F(Screens, ImportsAsNewAsRenameAndAsOverwrite) {
         const QString photo = json::textOr(e["photos"][0], "path");
         EXPECT_TRUE(photo.startsWith(root() + "/media/photos/") && photo.endsWith("_111_a.jpg")) << photo.toStdString();
         EXPECT_EQ(readFile(photo), QByteArray(300000, 'A'));
+        EXPECT_EQ(QFileInfo(photo).lastModified().toSecsSinceEpoch(), kMediaTime) << "the archive's time is kept";
         EXPECT_EQ(readFile(json::textOr(e["documents"][0], "path")), "BBB");
         EXPECT_EQ(json::textOr(e["videos"][0], "path"), "/home/ana/vault/media/videos/333_c.mp4");  // not in the archive
         EXPECT_EQ(e["reminders"].size(), 2u);
