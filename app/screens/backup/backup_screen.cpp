@@ -1,5 +1,6 @@
 #include "screens/backup/backup_screen.h"
 
+#include "models/timestamps.h"
 #include "screens/backup/backup_boxes.h"
 #include "screens/projects/project_icons.h"
 #include "screens/screen_factories.h"
@@ -30,17 +31,6 @@
 Screen* makeBackupScreen() { return new BackupScreen; }
 
 namespace {
-
-QString lastBackupText(const QDateTime& t) {
-    const QDate d = t.date();
-    const QTime h = t.time();
-    return QStringLiteral("%1/%2/%3 %4:%5")
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.year())
-        .arg(h.hour(), 2, 10, QLatin1Char('0'))
-        .arg(h.minute(), 2, 10, QLatin1Char('0'));
-}
 
 // A button whose leading icon turns into a small progress ring while busy.
 QPushButton* busyButton(QWidget* parent, const QString& variant, const QIcon& icon, const QColor& fg, QWidget** iconOut,
@@ -254,7 +244,7 @@ void BackupScreen::refresh() {
     body_->setCurrentIndex(loading_ ? 0 : 1);
     folder_->setText(folderLabel_.isEmpty() ? T::get("noBackupFolder") : folderLabel_);
     lastRow_->setVisible(lastBackupAt_.has_value());
-    if (lastBackupAt_) last_->setText(T::get("lastBackup") + QLatin1Char(' ') + lastBackupText(*lastBackupAt_));
+    if (lastBackupAt_) last_->setText(T::get("lastBackup") + QLatin1Char(' ') + timestamps::displayDateTime(*lastBackupAt_));
     backupIcon_->setVisible(!backingUp_);
     backupSpin_->setVisible(backingUp_);
     backupText_->setText(T::get(backingUp_ ? "backingUp" : "backupNow"));
