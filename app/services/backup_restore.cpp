@@ -163,7 +163,8 @@ QString BackupService::RestoreBlocking::copyMediaFile(const QString& path, Backu
     QString local;
     bool localTaken = false;
     try {
-        local = StorageService::Blocking::mediaPath(kind) + QLatin1Char('/') + name;
+        local = StorageService::Blocking::storagePath() + QStringLiteral("/media/") + kind + QLatin1Char('/') + name;
+        StorageService::Blocking::mediaPath(kind);  // created when missing
         const QFileInfo info(local);
         localTaken = info.exists();
         const qint64 localLength = info.isFile() ? info.size() : -1;
@@ -175,8 +176,12 @@ QString BackupService::RestoreBlocking::copyMediaFile(const QString& path, Backu
             kind, name, [&](const QString& temporary) { return store.copyToNow(storePath, temporary); });
         if (placed) return *placed;
     } catch (const UserError& e) {
-        if (report && e.key() == "restoreEntrySkipped") report->skipped.push_back(QStringLiteral("media/") + kind + QLatin1Char('/') + name);
+        if (report && e.key() == "restoreEntrySkipped")
+            report->skipped.push_back(QStringLiteral("media/") + kind + QLatin1Char('/') + name);
+        else if (report)
+            report->writeFailed = true;
     } catch (...) {
+        if (report) report->writeFailed = true;
     }
     if (report) report->missing.push_back(name);
     // Missing: the app's own place for it, where no file is; a later restore
@@ -381,7 +386,9 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
                             .replace(QStringLiteral("{n}"), QString::number(report->missing.size()))
                             .replace(QStringLiteral("{files}"), QStringList(report->missing.begin(), report->missing.end()).join(QStringLiteral(", ")));
         for (const QString& problem : problems) message += QStringLiteral(" · ") + problem;
-        co_return BackupResult{allSaved, message};
+        // Media that the folder has but that could not be written here did
+        // not arrive: no success either.
+        co_return BackupResult{allSaved && !report->writeFailed, message};
     } catch (const std::exception& e) {
         co_return BackupResult{false, T::get("importError") + QStringLiteral(": ") + QString::fromUtf8(e.what())};
     }

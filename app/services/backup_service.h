@@ -137,6 +137,7 @@ public:
     struct RestoreReport {
         std::vector<QString> missing;  // media files that did not come back
         std::vector<QString> skipped;  // folder entries refused (links, FIFOs, loops)
+        bool writeFailed = false;      // a file the folder has could not be written here
     };
     struct RestoreBlocking {
         static MediaSizes mediaSizes(BackupStore& store, RestoreReport* report = nullptr);
