@@ -449,15 +449,17 @@ std::vector<BackupCopy> BackupService::RestoreBlocking::findCopies(BackupStore& 
     return out;
 }
 
-void BackupService::RestoreBlocking::deleteCopies(BackupStore& store, const std::vector<BackupCopy>& copies,
-                                                  const std::vector<Json>& app) {
+std::vector<QString> BackupService::RestoreBlocking::deleteCopies(BackupStore& store, const std::vector<BackupCopy>& copies,
+                                                                  const std::vector<Json>& app) {
     for (const BackupCopy& c : copies) {
         // Only archives of the root: a name with folder parts is none of ours.
         if (!_isPlainName(c.fileName) || !isArchiveName(c.fileName))
             throw std::invalid_argument("not an archive of the backup folder: " + c.fileName.toStdString());
         store.deleteNow(c.fileName);
     }
-    BackupService::Blocking::pruneOrphanMedia(store, app);
+    std::vector<QString> unreadable;
+    BackupService::Blocking::pruneOrphanMedia(store, app, {}, nullptr, &unreadable);
+    return unreadable;
 }
 
 QCoro::Task<std::shared_ptr<BackupStore>> BackupService::_storeForCopies() {
@@ -510,17 +512,27 @@ QCoro::Task<bool> BackupService::deleteCopiesIn(std::shared_ptr<BackupStore> sto
     co_return true;
 }
 
-QCoro::Task<bool> BackupService::deleteCopies(std::vector<BackupCopy> copies) {
+QCoro::Task<std::optional<std::vector<QString>>> BackupService::deleteCopiesReporting(std::vector<BackupCopy> copies) {
+    using Answer = std::optional<std::vector<QString>>;
     try {
         // Waits for a running backup run (or restore) to end first.
         const FolderLock held = co_await _lockFolder();
         std::shared_ptr<BackupStore> store = co_await _storeForCopies();
-        if (!store) co_return false;
+        if (!store) co_return Answer{};
         std::vector<Json> app = co_await StorageService::loadProjects();
-        co_return co_await deleteCopiesIn(store, std::move(copies), std::move(app));
+        auto job = [store, copies = std::move(copies), app = std::move(app)] {
+            return RestoreBlocking::deleteCopies(*store, copies, app);
+        };
+        std::vector<QString> unreadable = co_await async::run(std::move(job));
+        co_return Answer(std::move(unreadable));
     } catch (...) {
-        co_return false;
+        co_return Answer{};
     }
+}
+
+QCoro::Task<bool> BackupService::deleteCopies(std::vector<BackupCopy> copies) {
+    const std::optional<std::vector<QString>> answer = co_await deleteCopiesReporting(std::move(copies));
+    co_return answer.has_value();
 }
 
 QCoro::Task<bool> BackupService::deleteCopiesOfReplacedIn(std::shared_ptr<BackupStore> store, std::vector<QString> wanted,

@@ -127,6 +127,9 @@ public:
     static QCoro::Task<std::vector<BackupCopy>> oldCopies();
     static QCoro::Task<std::optional<BackupCopy>> copyOfProject(QString projectId);
     static QCoro::Task<bool> deleteCopies(std::vector<BackupCopy> copies);
+    // The same, answering the copies the pruning after it could not read
+    // (and so skipped); nullopt for a failure.
+    static QCoro::Task<std::optional<std::vector<QString>>> deleteCopiesReporting(std::vector<BackupCopy> copies);
     static QCoro::Task<bool> deleteCopiesIn(std::shared_ptr<BackupStore> store, std::vector<BackupCopy> copies,
                                             std::vector<Json> app);
     static QCoro::Task<bool> deleteCopiesOfReplaced(std::vector<QString> ids);
@@ -150,7 +153,9 @@ public:
                                      RestoreReport* report = nullptr);
         static std::vector<BackupCopy> findCopies(BackupStore& store, const std::vector<Json>& app,
                                                   const std::optional<QString>& projectId);
-        static void deleteCopies(BackupStore& store, const std::vector<BackupCopy>& copies, const std::vector<Json>& app);
+        // Answers the archives the pruning could not read.
+        static std::vector<QString> deleteCopies(BackupStore& store, const std::vector<BackupCopy>& copies,
+                                                 const std::vector<Json>& app);
     };
 
     // ---- names and formats ----

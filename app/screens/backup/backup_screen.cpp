@@ -326,12 +326,17 @@ QCoro::Task<void> BackupScreen::_askOldCopies() {
     d->deleteLater();
     if (code != QDialog::Accepted || chosen.empty()) co_return;
     const int n = static_cast<int>(chosen.size());
-    const bool ok = co_await BackupService::deleteCopies(std::move(chosen));
+    const std::optional<std::vector<QString>> unreadable = co_await BackupService::deleteCopiesReporting(std::move(chosen));
     if (!self) co_return;
-    if (ok)
-        ui::showMessage(T::get("oldCopiesDeleted").replace(QStringLiteral("{n}"), QString::number(n)), ui::MessageKind::success);
-    else
+    if (!unreadable) {
         ui::showMessage(T::get("oldCopiesError"), ui::MessageKind::error);
+        co_return;
+    }
+    QString text = T::get("oldCopiesDeleted").replace(QStringLiteral("{n}"), QString::number(n));
+    // A copy that could not be read was skipped, and is named.
+    for (const QString& copy : *unreadable)
+        text += QStringLiteral(" · ") + T::get("copyUnreadable").replace(QStringLiteral("{file}"), copy);
+    ui::showMessage(text, unreadable->empty() ? ui::MessageKind::success : ui::MessageKind::warning, unreadable->empty() ? 3000 : 6000);
 }
 
 QCoro::Task<std::set<QString>> BackupScreen::_askSameName(std::vector<RestoreConflict> conflicts) {
