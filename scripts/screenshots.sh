@@ -260,6 +260,8 @@ all_shots() {
     CLICKS="1025,100" shot projects_review_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
     CLICKS="973,30" shot new_project_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
     shot projects_empty_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED"
+    # A list cut short by another program: rebuilt from the project files, and said so.
+    shot projects_index_rebuilt_light 7.5 "$LIGHT" "$(lang en)" "$ONBOARDED" "projects=@$PROJECT_DATA/projects" 'projects_index.json=[{"id":"5e1d'
     # The event page.
     CLICKS="1107,30 1024,179" shot reminders_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
     CLICKS="1107,30 1024,179" shot reminders_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
