@@ -8,7 +8,7 @@
 # PNGs go to build/screenshots/ (OUT overrides). To add a shot, add one line to
 # all_shots below:
 #   [CLICKS="X,Y ..."] shot NAME WAIT_SECONDS [FILE=CONTENT | FILE=@PATH]...
-# FILE is relative to the storage folder; CONTENT is written as it is, @PATH
+# FILE is relative to the storage folder (or to the home folder as ~/FILE); CONTENT is written as it is, @PATH
 # copies a prepared file or folder. WAIT_SECONDS is the time between the start
 # and the picture.
 set -euo pipefail
@@ -16,6 +16,9 @@ cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 OUT=${OUT:-$ROOT/build/screenshots}
 BIN=$ROOT/build/bundle/ambrelith
+# XVFB_DISPLAY=N runs the virtual display as :N (else xvfb-run picks one).
+XVFB_ARGS=(-a)
+[ -n "${XVFB_DISPLAY:-}" ] && XVFB_ARGS=(-n "$XVFB_DISPLAY")
 # Large enough that the pointer (in its middle) lies outside the window.
 SCREEN=${SCREEN:-2600x1500}
 STORAGE_REL="Ambrelith Software/ambrelith/Ambrelith"
@@ -120,9 +123,56 @@ make_event_project
 EVENT=("projects_index.json=@$EVENT_DATA/projects_index.json" "projects=@$EVENT_DATA/projects")
 # System menu, "My reminders", the first pending reminder: the event on its
 # reminders tab. Then the content and information tabs, and the notes card.
-TO_EVENT="1173,30 1090,179 640,146"
+TO_EVENT="1107,30 1024,179 640,146"
 # The play button of the audio card, a moment before the picture.
 PLAY_AUDIO="588,495"
+
+# Archives to import (typed into the file dialog by their full path) and a
+# project with enough photos that a backup run takes a moment, beside an old
+# copy of a project the app no longer has.
+ARCHIVE_DATA=$(mktemp -d)
+BACKUP_DATA=$(mktemp -d)
+trap 'rm -rf "$PROJECT_DATA" "$EVENT_DATA" "$ARCHIVE_DATA" "$BACKUP_DATA"' EXIT
+make_archives() {
+    python3 - "$ARCHIVE_DATA" "$BACKUP_DATA" <<'PY'
+import json, os, sys, zipfile
+archives, backup = sys.argv[1], sys.argv[2]
+def project(pid, name, photos, where):
+    items = [{"id": str(i), "path": f"{where}/{1700000000000 + i}_p{i}.jpg"} for i in range(photos)]
+    return {"id": pid, "name": name, "description": "From the other laptop", "createdAt": "2024-01-01T10:00:00.000",
+            "updatedAt": "2024-03-01T10:00:00.000",
+            "events": [{"id": "1700000000000", "title": "Arrival", "eventDate": "2024-03-01T10:00:00.000",
+                        "registeredAt": "2024-03-01T10:00:00.000", "photos": items}]}
+big = project("7c1d0001-2c3d-4e5f-8a9b-0c1d2e3f4a5b", "Trip to the north", 600, "/home/ana/media/photos")
+with zipfile.ZipFile(os.path.join(archives, "north.omni"), "w") as z:
+    z.writestr("project.json", json.dumps(big, separators=(",", ":")), zipfile.ZIP_DEFLATED)
+    for i in range(600):
+        z.writestr(f"media/photos/{1700000000000 + i}_p{i}.jpg", os.urandom(1 << 20), zipfile.ZIP_DEFLATED)
+dup = project("7c1d0002-2c3d-4e5f-8a9b-0c1d2e3f4a5b", "Bakery", 0, "")
+with zipfile.ZipFile(os.path.join(archives, "bakery.omni"), "w") as z:
+    z.writestr("project.json", json.dumps(dup, separators=(",", ":")), zipfile.ZIP_DEFLATED)
+# The backup screen's project, its photos in the storage folder's own tree.
+os.makedirs(os.path.join(backup, "projects"))
+os.makedirs(os.path.join(backup, "media", "photos"))
+pid = "7c1d0003-2c3d-4e5f-8a9b-0c1d2e3f4a5b"
+ours = project(pid, "Lake house", 0, "")
+ours["events"][0]["photos"] = [{"id": str(i), "path": "@STORAGE@/media/photos/%d_p.jpg" % i} for i in range(500)]
+for i in range(500):
+    with open(os.path.join(backup, "media", "photos", "%d_p.jpg" % i), "wb") as f:
+        f.write(os.urandom(2 << 20))
+with open(os.path.join(backup, "projects", pid + ".json"), "w") as f:
+    json.dump(ours, f, separators=(",", ":"))
+with open(os.path.join(backup, "projects_index.json"), "w") as f:
+    json.dump([{k: ours[k] for k in ("id", "name", "description", "createdAt", "updatedAt")}], f)
+gone = project("dddddddd-2c3d-4e5f-8a9b-0c1d2e3f4a5b", "Old flat", 0, "")
+with zipfile.ZipFile(os.path.join(backup, "Old_flat_dddddddd.omni"), "w") as z:
+    z.writestr("project.json", json.dumps(gone, separators=(",", ":")), zipfile.ZIP_DEFLATED)
+PY
+}
+make_archives
+BACKUP=("projects_index.json=@$BACKUP_DATA/projects_index.json" "projects=@$BACKUP_DATA/projects"
+        "media=@$BACKUP_DATA/media"
+        "~/Documents/Ambrelith_Backup/Old_flat_dddddddd.omni=@$BACKUP_DATA/Old_flat_dddddddd.omni")
 
 selected() {
     [ ${#SELECTED[@]} -eq 0 ] && return 0
@@ -147,13 +197,20 @@ shot() {
     for item in "$@"; do
         file=${item%%=*}
         content=${item#*=}
-        mkdir -p "$(dirname "$storage/$file")"
+        # "~/NAME" lies in the home folder, other names in the storage folder.
+        local target="$storage/$file"
+        [[ $file == "~/"* ]] && target="$home/${file#\~/}"
+        mkdir -p "$(dirname "$target")"
         if [[ $content == @* ]]; then
-            cp -r "${content#@}" "$storage/$file"
+            cp -r "${content#@}" "$target"
         else
-            printf '%s' "$content" >"$storage/$file"
+            printf '%s' "$content" >"$target"
         fi
     done
+    # Project files may name their media by "@STORAGE@": the folder of this shot.
+    if [ -d "$storage/projects" ]; then
+        find "$storage/projects" -name '*.json' -exec sed -i "s|@STORAGE@|$storage|g" {} +
+    fi
     HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
         XDG_RUNTIME_DIR="$home" AMBRELITH_SYSTEM_THEME=light \
         xvfb-run "${XVFB_ARGS[@]}" -s "-screen 0 ${SCREEN}x24" bash -c '
@@ -207,13 +264,15 @@ all_shots() {
     CLICKS="640,655 down:12" shot projects_archived_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
     # Menus, the review dialog and the new-project form, opened with a click.
     CLICKS="1045,183" shot projects_card_menu_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
-    CLICKS="1173,30" shot projects_settings_menu_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="1107,30" shot projects_settings_menu_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
     CLICKS="1025,100" shot projects_review_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
-    CLICKS="1101,30" shot new_project_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="973,30" shot new_project_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
     shot projects_empty_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED"
+    # A list cut short by another program: rebuilt from the project files, and said so.
+    shot projects_index_rebuilt_light 7.5 "$LIGHT" "$(lang en)" "$ONBOARDED" "projects=@$PROJECT_DATA/projects" 'projects_index.json=[{"id":"5e1d'
     # The event page.
-    CLICKS="1173,30 1090,179" shot reminders_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
-    CLICKS="1173,30 1090,179" shot reminders_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="1107,30 1024,179" shot reminders_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    CLICKS="1107,30 1024,179" shot reminders_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
     CLICKS="$TO_EVENT" shot event_reminders_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
     CLICKS="$TO_EVENT" shot event_reminders_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
     CLICKS="$TO_EVENT 213,86" shot event_content_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
@@ -222,6 +281,32 @@ all_shots() {
     CLICKS="$TO_EVENT 640,86" shot event_info_dark 8 "$DARK" "$(lang es)" "$ONBOARDED" "${EVENT[@]}"
     CLICKS="$TO_EVENT 640,155" shot event_reminder_sheet_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
     CLICKS="$TO_EVENT 213,86 640,520" shot notes_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    # Import, from the toolbar: the screen, and an archive taken in.
+    CLICKS="1043,30" shot import_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="1043,30" shot import_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    # The backup screen, from the toolbar.
+    CLICKS="1174,30" shot backup_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="1174,30" shot backup_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    # An archive of 600 photos on its way in, the same once in, and a
+    # project name the app already has.
+    IMPORT_NORTH="1043,30 640,677 wait:1 type:$ARCHIVE_DATA/north.omni"
+    CLICKS="$IMPORT_NORTH key:Return!" shot import_working_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="$IMPORT_NORTH key:Return!" shot import_working_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="$IMPORT_NORTH key:Return wait:12" shot import_done_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="$IMPORT_NORTH key:Return wait:12" shot import_done_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="1043,30 640,677 wait:1 type:$ARCHIVE_DATA/bakery.omni key:Return wait:1" \
+        shot import_duplicate_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    # A run over 500 photos of 2 MB: the busy button, then the result and
+    # the question about the copy of a project the app no longer has.
+    CLICKS="1174,30 wait:1 455,173!" shot backup_working_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${BACKUP[@]}"
+    CLICKS="1174,30 wait:1 455,173!" shot backup_working_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${BACKUP[@]}"
+    CLICKS="1174,30 wait:1 455,173 wait:12" shot backup_done_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${BACKUP[@]}"
+    CLICKS="1174,30 wait:1 455,173 wait:12" shot backup_done_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${BACKUP[@]}"
+    # Restore from the folder: the question first, then the result (the old
+    # flat comes back).
+    CLICKS="1174,30 wait:1 824,173" shot restore_confirm_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${BACKUP[@]}"
+    CLICKS="1174,30 wait:1 824,173 key:Tab key:space wait:4" shot restore_done_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${BACKUP[@]}"
+    CLICKS="1174,30 wait:1 824,173 key:Tab key:space wait:4" shot restore_done_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${BACKUP[@]}"
     CLICKS="$TO_EVENT 213,86 640,520" shot notes_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
     # The event's media cards lead to their pagers; the audio plays in the app.
     CLICKS="$TO_EVENT 213,86 640,273" shot event_videos_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"

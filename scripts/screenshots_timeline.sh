@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the timeline, its event menu, the new-event form, the project
-# calendar and the videos, documents and audios pagers with their add forms,
-# with prepared projects, in light and dark. These screens
+# calendar, the videos, documents and audios pagers with their add forms, and
+# the export screen, with prepared projects, in light and dark. These screens
 # lie behind the project list, so tools/screen_shots renders them directly in
 # the application's root instead of clicking through the program.
 #

@@ -5,6 +5,7 @@
 //   screen_shots OUT_DIR [NAME...]
 #include "app_root.h"
 #include "models/timestamps.h"
+#include "screens/backup/export_screen.h"
 #include "screens/calendar_screen.h"
 #include "screens/events/event_form_screen.h"
 #include "screens/events/timeline_screen.h"
@@ -249,6 +250,9 @@ int main(int argc, char** argv) {
              auto* s = qobject_cast<TimelineScreen*>(nav->top());
              async::detach(s->_onItemLongPress(s->row(0)));
          }},
+        // Nothing in the desktop program opens the export screen.
+        {"export_light", false, {1000, 760}, [](Navigator* nav) { nav->removeAllAndPush(new ExportScreen("Casa de campo")); }},
+        {"export_dark", true, {1000, 760}, [](Navigator* nav) { nav->removeAllAndPush(new ExportScreen("Casa de campo")); }},
         {"calendar_light", false, {1000, 860}, calendar},
         {"calendar_dark", true, {1000, 860}, calendar},
         {"event_form_light", false, {1000, 760}, [](Navigator* nav) {

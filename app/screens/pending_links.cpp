@@ -7,15 +7,11 @@
 
 bool screenAvailable(ScreenWay way) {
     static constexpr ScreenWay pending[] = {
-        ScreenWay::backup,
-        ScreenWay::importProject,
         ScreenWay::globalSearch,
         ScreenWay::projectStats,
     };
     return std::find(std::begin(pending), std::end(pending), way) == std::end(pending);
 }
 
-Screen* makeBackupScreen() { return nullptr; }
-Screen* makeImportScreen() { return nullptr; }
 Screen* makeGlobalSearchScreen() { return nullptr; }
 Screen* makeProjectStatsScreen(const QString&, const QString&) { return nullptr; }

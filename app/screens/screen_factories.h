@@ -49,6 +49,7 @@ Screen* makeDocumentsScreen(const QString& projectId, const Event& event);
 Screen* makeRemindersScreen();
 Screen* makeBackupScreen();
 Screen* makeImportScreen();
+Screen* makeExportScreen(const QString& projectName);
 Screen* makeGlobalSearchScreen();
 Screen* makeProjectStatsScreen(const QString& projectId, const QString& projectName);
 Screen* makeShareTargetScreen(const QString& filePath);

@@ -4,17 +4,22 @@
 #include "models/timestamps.h"
 #include "services/async.h"
 #include "services/omni_reader.h"
+#include "services/reminder_service.h"
 #include "services/storage_service.h"
 #include "services/translations.h"
+#include "services/user_error.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>
 #include <QFuture>
 #include <QPromise>
+#include <QStringList>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -36,28 +41,44 @@ bool clashesIgnoringCase(const QString& id, const std::vector<QString>& ids) {
                        [&](const QString& other) { return other != id && other.compare(id, Qt::CaseInsensitive) == 0; });
 }
 
+// A project of the folder and the archive it came from.
+struct FolderProject {
+    Json project;
+    QString file;
+};
+
+QString withFile(const char* key, const QString& file) { return T::get(key).replace(QStringLiteral("{file}"), file); }
+
 // Every project of the root's archives, in listing and entry order. A copy
-// that fails part-way keeps what it gave before.
-std::vector<Json> readFolderProjects(BackupStore& store, bool& anyCopy) {
-    std::vector<Json> out;
+// that fails part-way keeps what it gave before and is named in problems.
+std::vector<FolderProject> readFolderProjects(BackupStore& store, bool& anyCopy, QStringList& problems) {
+    std::vector<FolderProject> out;
     anyCopy = false;
     for (const StoreEntry& e : store.listNow(QString())) {
         if (e.isDir || !isArchiveName(e.name)) continue;
         anyCopy = true;
+        bool whole = true;
         try {
-            store.withFileNow(e.name, [&out](const QString& file) {
-                omni::forEachProjectEntry(file, [&out](const QByteArray& bytes) {
-                    auto p = json::decode(bytes);  // rejects malformed UTF-8
-                    if (!p || !p->is_object()) return false;
-                    auto id = p->find("id");
-                    if (id != p->end() && !id->is_null() && !id->is_string()) return false;
-                    out.push_back(std::move(*p));
-                    return true;
-                });
+            store.withFileNow(e.name, [&out, &whole, &e](const QString& file) {
+                omni::forEachProjectEntry(
+                    file,
+                    [&out, &whole, &e](const QByteArray& bytes) {
+                        auto p = json::decode(bytes);  // rejects malformed UTF-8
+                        auto id = p && p->is_object() ? p->find("id") : Json::iterator{};
+                        if (!p || !p->is_object() || (id != p->end() && !id->is_null() && !id->is_string())) {
+                            whole = false;
+                            return false;
+                        }
+                        out.push_back({std::move(*p), e.name});
+                        return true;
+                    },
+                    static_cast<std::uint64_t>(BackupService::kMaxProjectEntryBytes));
                 return true;
             });
         } catch (...) {
+            whole = false;
         }
+        if (!whole) problems << withFile("restoreCopySkipped", e.name);
     }
     return out;
 }
@@ -104,29 +125,48 @@ QString BackupCopy::deleteBoxText() const {
 
 // ---------------------------------------------------------------- restore
 
+QString BackupService::_foreignProjectId(const QString& foreignId) {
+    static const QUuid kForeignIds(QStringLiteral("6f1c3a52-8e0b-4d7e-9a41-2c5b7d9e0f13"));
+    return QUuid::createUuidV5(kForeignIds, foreignId).toString(QUuid::WithoutBraces);
+}
+
 bool BackupService::_backupIsNewer(const Json& backup, const Json* local) {
     if (!local) return true;
     const QString localStamp = stamp(*local);
     return localStamp.isEmpty() || stamp(backup) > localStamp;
 }
 
-BackupService::MediaSizes BackupService::RestoreBlocking::mediaSizes(BackupStore& store) {
+BackupService::MediaSizes BackupService::RestoreBlocking::mediaSizes(BackupStore& store, RestoreReport* report) {
     MediaSizes sizes;
-    for (const QString& kind : kinds())
-        for (const StoreEntry& e : store.listNow(QStringLiteral("media/") + kind))
-            if (!e.isDir) sizes[kind + QLatin1Char('/') + _nameKey(e.name)] = e.size;
+    for (const QString& kind : kinds()) {
+        const QString folder = QStringLiteral("media/") + kind;
+        // A folder that cannot be listed (a link loop) stops only its own kind.
+        try {
+            for (const StoreEntry& e : store.listNow(folder))
+                if (!e.isDir) sizes[kind + QLatin1Char('/') + _nameKey(e.name)] = e.size;
+        } catch (...) {
+            if (report) report->skipped.push_back(folder);
+        }
+    }
     return sizes;
 }
 
 QString BackupService::RestoreBlocking::copyMediaFile(const QString& path, BackupStore& store, const QString& kind,
-                                                      const MediaSizes& sizes) {
+                                                      const MediaSizes& sizes, RestoreReport* report) {
     if (path.isEmpty()) return path;
+    const QString name = _baseName(path);
+    // The backup run never writes such names, so the folder holds no file of it.
+    if (!_isPlainName(name)) {
+        if (report) report->missing.push_back(path);
+        return path;
+    }
+    QString local;
+    bool localTaken = false;
     try {
-        const QString name = _baseName(path);
-        // The backup run never writes such names, so the folder holds no file of it.
-        if (!_isPlainName(name)) return path;
-        const QString local = StorageService::Blocking::mediaPath(kind) + QLatin1Char('/') + name;
+        local = StorageService::Blocking::storagePath() + QStringLiteral("/media/") + kind + QLatin1Char('/') + name;
+        StorageService::Blocking::mediaPath(kind);  // created when missing
         const QFileInfo info(local);
+        localTaken = info.exists();
         const qint64 localLength = info.isFile() ? info.size() : -1;
         auto size = sizes.find(kind + QLatin1Char('/') + _nameKey(name));
         if (localLength > 0 && (size == sizes.end() || size->second == 0 || size->second == localLength)) return local;
@@ -134,13 +174,23 @@ QString BackupService::RestoreBlocking::copyMediaFile(const QString& path, Backu
         const QString storePath = QStringLiteral("media/") + kind + QLatin1Char('/') + name;
         const auto placed = StorageService::Blocking::placeMediaFile(
             kind, name, [&](const QString& temporary) { return store.copyToNow(storePath, temporary); });
-        return placed ? *placed : path;
+        if (placed) return *placed;
+    } catch (const UserError& e) {
+        if (report && e.key() == "restoreEntrySkipped")
+            report->skipped.push_back(QStringLiteral("media/") + kind + QLatin1Char('/') + name);
+        else if (report)
+            report->writeFailed = true;
     } catch (...) {
-        return path;
+        if (report) report->writeFailed = true;
     }
+    if (report) report->missing.push_back(name);
+    // Missing: the app's own place for it, where no file is; a later restore
+    // that finds the file brings it there. Never the other machine's path.
+    return local.isEmpty() || localTaken ? path : local;
 }
 
-Json BackupService::RestoreBlocking::restoreMediaFiles(const Json& project, BackupStore& store, const MediaSizes& sizes) {
+Json BackupService::RestoreBlocking::restoreMediaFiles(const Json& project, BackupStore& store, const MediaSizes& sizes,
+                                                       RestoreReport* report) {
     Json r = project;
     Json events = Json::array();
     auto it = project.find("events");
@@ -158,7 +208,7 @@ Json BackupService::RestoreBlocking::restoreMediaFiles(const Json& project, Back
                     for (const Json& item : *list) {
                         if (!item.is_object()) throw TypeError("a media item is not a map");
                         Json copy = item;
-                        copy["path"] = copyMediaFile(json::textOr(item, "path"), store, kind, sizes).toStdString();
+                        copy["path"] = copyMediaFile(json::textOr(item, "path"), store, kind, sizes, report).toStdString();
                         items.push_back(std::move(copy));
                     }
                 }
@@ -206,10 +256,11 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
     try {
         auto read = [store] {
             bool anyCopy = false;
-            std::vector<Json> projects = readFolderProjects(*store, anyCopy);
-            return std::make_pair(anyCopy, std::move(projects));
+            QStringList problems;
+            std::vector<FolderProject> projects = readFolderProjects(*store, anyCopy, problems);
+            return std::make_tuple(anyCopy, std::move(projects), std::move(problems));
         };
-        auto [anyCopy, folderProjects] = co_await async::run(std::move(read));
+        auto [anyCopy, folderProjects, problems] = co_await async::run(std::move(read));
         if (!anyCopy) co_return BackupResult{false, T::get("backupNoCopies")};
 
         const std::vector<Json> app = co_await StorageService::loadProjects();
@@ -226,27 +277,35 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
         // would name a file it does not own: such a project counts as one
         // without id and gets a new one.
         std::vector<QString> order;
-        std::map<QString, Json> byId;
-        std::vector<Json> noId;
-        for (Json& p : folderProjects) {
-            const QString id = json::textOr(p, "id");
-            const bool usable =
-                !id.isEmpty() && ids::isProjectId(id) && !clashesIgnoringCase(id, appIds) && !clashesIgnoringCase(id, order);
-            if (!usable) {
+        std::map<QString, FolderProject> byId;
+        std::vector<FolderProject> noId;
+        for (FolderProject& fp : folderProjects) {
+            Json& p = fp.project;
+            QString id = json::textOr(p, "id");
+            if (id.isEmpty()) {
                 p.erase("id");
-                noId.push_back(std::move(p));
+                noId.push_back(std::move(fp));
                 continue;
+            }
+            // An id of another form names no file of ours, and one that
+            // equals another only ignoring case would share its file: such a
+            // project takes the id derived from its own, the same on every
+            // restore.
+            if (!ids::isProjectId(id) || clashesIgnoringCase(id, appIds) || clashesIgnoringCase(id, order)) {
+                id = _foreignProjectId(id);
+                p["id"] = id.toStdString();
             }
             auto q = byId.find(id);
             if (q == byId.end()) {
                 order.push_back(id);
-                byId.emplace(id, std::move(p));
-            } else if (stamp(p) > stamp(q->second)) {
-                q->second = std::move(p);
+                byId.emplace(id, std::move(fp));
+            } else if (stamp(p) > stamp(q->second.project)) {
+                q->second = std::move(fp);
             }
         }
 
-        auto list = [store] { return RestoreBlocking::mediaSizes(*store); };
+        auto report = std::make_shared<RestoreReport>();
+        auto list = [store, report] { return RestoreBlocking::mediaSizes(*store, report.get()); };
         const MediaSizes sizes = co_await async::run(std::move(list));
 
         // Same-name pairs: a folder project the app lacks by id, and the first
@@ -255,7 +314,7 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
         std::set<QString> pairedLocal;
         for (const QString& id : order) {
             if (appById.count(id)) continue;
-            const Json& p = byId.at(id);
+            const Json& p = byId.at(id).project;
             const QString name = normalName(p);
             if (name.isEmpty()) continue;
             for (const Json& a : app) {
@@ -272,12 +331,15 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
         for (const RestoreConflict& c : conflicts)
             if (chosen.count(c.backupId)) replacing[c.backupId] = c.localId;
 
-        std::vector<Json> candidates;
+        std::vector<FolderProject> candidates;
         for (const QString& id : order) candidates.push_back(std::move(byId.at(id)));
-        for (Json& p : noId) candidates.push_back(std::move(p));
+        for (FolderProject& fp : noId) candidates.push_back(std::move(fp));
 
         int restored = 0, upToDate = 0;
-        for (Json& p : candidates) {
+        bool allSaved = true;
+        for (FolderProject& fp : candidates) {
+            Json& p = fp.project;
+            const QString projectName = json::textOr(p, "name");
             try {
                 const QString id = json::textOr(p, "id");
                 auto local = appById.find(id);
@@ -286,7 +348,18 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
                     ++upToDate;
                     continue;
                 }
-                Json r = co_await _restoreMediaFiles(std::move(p), store, sizes);
+                auto media = [project = std::move(p), store, &sizes, report] {
+                    return RestoreBlocking::restoreMediaFiles(project, *store, sizes, report.get());
+                };
+                Json r;
+                try {
+                    r = co_await async::run(std::move(media));
+                } catch (const TypeError&) {
+                    problems << withFile("restoreEventsNotList", fp.file);
+                    continue;
+                }
+                // Scheduled after the save: replacing cancels the old project's.
+                std::vector<ReminderService::Pending> pending = ReminderService::pendingOf(r, QDateTime::currentDateTime());
                 auto rep = replacing.find(id);
                 if (rep != replacing.end())
                     co_await StorageService::replaceProject(std::move(r), rep->second);
@@ -295,14 +368,27 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
                 else
                     co_await StorageService::saveRestoredProject(std::move(r));
                 ++restored;
+                co_await ReminderService::schedulePending(std::move(pending));
             } catch (...) {
+                // A project that could not be written is no restored one.
+                allSaved = false;
+                problems << T::get("restoreProjectFailed").replace(QStringLiteral("{name}"), projectName);
             }
         }
 
         QString message = QString::number(restored) + QLatin1Char(' ') + T::get("backupRestored");
         if (upToDate > 0)
             message += QStringLiteral(" · ") + QString::number(upToDate) + QLatin1Char(' ') + T::get("restoreUpToDate");
-        co_return BackupResult{true, message};
+        for (const QString& entry : report->skipped)
+            problems << T::get("restoreEntrySkipped").replace(QStringLiteral("{file}"), entry);
+        if (!report->missing.empty())
+            problems << T::get("restoreMediaMissing")
+                            .replace(QStringLiteral("{n}"), QString::number(report->missing.size()))
+                            .replace(QStringLiteral("{files}"), QStringList(report->missing.begin(), report->missing.end()).join(QStringLiteral(", ")));
+        for (const QString& problem : problems) message += QStringLiteral(" · ") + problem;
+        // Media that the folder has but that could not be written here did
+        // not arrive: no success either.
+        co_return BackupResult{allSaved && !report->writeFailed, message};
     } catch (const std::exception& e) {
         co_return BackupResult{false, T::get("importError") + QStringLiteral(": ") + QString::fromUtf8(e.what())};
     }
@@ -363,15 +449,17 @@ std::vector<BackupCopy> BackupService::RestoreBlocking::findCopies(BackupStore& 
     return out;
 }
 
-void BackupService::RestoreBlocking::deleteCopies(BackupStore& store, const std::vector<BackupCopy>& copies,
-                                                  const std::vector<Json>& app) {
+std::vector<QString> BackupService::RestoreBlocking::deleteCopies(BackupStore& store, const std::vector<BackupCopy>& copies,
+                                                                  const std::vector<Json>& app) {
     for (const BackupCopy& c : copies) {
         // Only archives of the root: a name with folder parts is none of ours.
         if (!_isPlainName(c.fileName) || !isArchiveName(c.fileName))
             throw std::invalid_argument("not an archive of the backup folder: " + c.fileName.toStdString());
         store.deleteNow(c.fileName);
     }
-    BackupService::Blocking::pruneOrphanMedia(store, app);
+    std::vector<QString> unreadable;
+    BackupService::Blocking::pruneOrphanMedia(store, app, {}, nullptr, &unreadable);
+    return unreadable;
 }
 
 QCoro::Task<std::shared_ptr<BackupStore>> BackupService::_storeForCopies() {
@@ -424,17 +512,27 @@ QCoro::Task<bool> BackupService::deleteCopiesIn(std::shared_ptr<BackupStore> sto
     co_return true;
 }
 
-QCoro::Task<bool> BackupService::deleteCopies(std::vector<BackupCopy> copies) {
+QCoro::Task<std::optional<std::vector<QString>>> BackupService::deleteCopiesReporting(std::vector<BackupCopy> copies) {
+    using Answer = std::optional<std::vector<QString>>;
     try {
         // Waits for a running backup run (or restore) to end first.
         const FolderLock held = co_await _lockFolder();
         std::shared_ptr<BackupStore> store = co_await _storeForCopies();
-        if (!store) co_return false;
+        if (!store) co_return Answer{};
         std::vector<Json> app = co_await StorageService::loadProjects();
-        co_return co_await deleteCopiesIn(store, std::move(copies), std::move(app));
+        auto job = [store, copies = std::move(copies), app = std::move(app)] {
+            return RestoreBlocking::deleteCopies(*store, copies, app);
+        };
+        std::vector<QString> unreadable = co_await async::run(std::move(job));
+        co_return Answer(std::move(unreadable));
     } catch (...) {
-        co_return false;
+        co_return Answer{};
     }
+}
+
+QCoro::Task<bool> BackupService::deleteCopies(std::vector<BackupCopy> copies) {
+    const std::optional<std::vector<QString>> answer = co_await deleteCopiesReporting(std::move(copies));
+    co_return answer.has_value();
 }
 
 QCoro::Task<bool> BackupService::deleteCopiesOfReplacedIn(std::shared_ptr<BackupStore> store, std::vector<QString> wanted,

@@ -29,6 +29,8 @@ struct RunOutcome {
     int projects = 0;
     int copied = 0;
     int removed = 0;
+    std::vector<QString> failed;      // media files that did not reach the folder
+    std::vector<QString> unreadable;  // copies in the folder that could not be read
 };
 
 bool endsWithName(const QString& name, const QString& tail) {
@@ -55,10 +57,14 @@ RunOutcome runSteps(const QString& folder, BackupStore& store, const std::vector
         auto events = project.find("events");
         if (events == project.end() || !events->is_array()) continue;
         for (const Json& event : *events)
-            out.copied += BackupService::Blocking::backupEventFilesIncremental(event, store, listings, previous, &written).copied;
+            out.copied +=
+                BackupService::Blocking::backupEventFilesIncremental(event, store, listings, previous, &written, &out.failed)
+                    .copied;
     }
-    out.removed = BackupService::Blocking::pruneOrphanMedia(store, projects, known, &listings);
-    BackupSettings::Blocking::updateLastBackupAt(mediaStart);
+    out.removed = BackupService::Blocking::pruneOrphanMedia(store, projects, known, &listings, &out.unreadable);
+    // A run that left a file behind is no complete backup: the next run,
+    // due at once, tries again.
+    if (out.failed.empty()) BackupSettings::Blocking::updateLastBackupAt(mediaStart);
     out.projects = static_cast<int>(ids.size());
     return out;
 }
@@ -186,7 +192,8 @@ QCoro::Task<BackupResult> BackupService::_performBackup() {
         if (projects.empty()) co_return BackupResult{true, T::get("backupNoProjects")};
         auto steps = [folder, store, projects = std::move(projects)] { return runSteps(folder, *store, projects); };
         const RunOutcome out = co_await async::run(std::move(steps));
-        co_return BackupResult{true, _successMessage(out.projects, out.copied, out.removed)};
+        const QString message = _successMessage(out.projects, out.copied, out.removed) + _problemMessage(out.failed, out.unreadable);
+        co_return BackupResult{out.failed.empty(), message};
     } catch (const std::exception& e) {
         co_return BackupResult{false, QString::fromUtf8(e.what())};
     }
@@ -197,6 +204,21 @@ QString BackupService::_successMessage(int projects, int copied, int removed) {
     if (copied >= 1) message += QStringLiteral(" · ") + QString::number(copied) + QLatin1Char(' ') + T::get("backupNewFiles");
     if (removed > 0)
         message += QStringLiteral(" · ") + QString::number(removed) + QLatin1Char(' ') + T::get("backupRemovedFiles");
+    return message;
+}
+
+QString BackupService::_problemMessage(const std::vector<QString>& failedFiles,
+                                      const std::vector<QString>& unreadableCopies) {
+    QString message;
+    if (!failedFiles.empty()) {
+        QStringList names;
+        for (const QString& f : failedFiles) names << f;
+        message += QStringLiteral(" · ") + T::get("backupFilesFailed")
+                                              .replace(QStringLiteral("{n}"), QString::number(failedFiles.size()))
+                                              .replace(QStringLiteral("{files}"), names.join(QStringLiteral(", ")));
+    }
+    for (const QString& copy : unreadableCopies)
+        message += QStringLiteral(" · ") + T::get("copyUnreadable").replace(QStringLiteral("{file}"), copy);
     return message;
 }
 
@@ -336,7 +358,8 @@ BackupService::MediaListings BackupService::Blocking::listMedia(BackupStore& sto
 BackupService::MediaCounts BackupService::Blocking::backupEventFilesIncremental(const Json& event, BackupStore& store,
                                                                                 const MediaListings& listings,
                                                                                 const std::optional<QDateTime>& previous,
-                                                                                std::set<QString>* writtenThisRun) {
+                                                                                std::set<QString>* writtenThisRun,
+                                                                                std::vector<QString>* failed) {
     MediaCounts c;
     if (!event.is_object()) return c;
     for (const QString& kind : kinds()) {
@@ -344,14 +367,17 @@ BackupService::MediaCounts BackupService::Blocking::backupEventFilesIncremental(
         if (list == event.end() || !list->is_array()) continue;
         auto listing = listings.find(kind);
         for (const Json& item : *list) {
+            QString name;
             try {
                 if (!item.is_object()) continue;
                 const QString path = json::textOr(item, "path");
                 if (path.isEmpty()) continue;
-                const QString name = _baseName(path);
+                name = _baseName(path);
                 if (!_isPlainName(name)) continue;  // not a file name: counts as missing
                 const QFileInfo local(path);
-                if (!local.exists() || local.isDir()) continue;
+                // A file that is not there is missing, not failed; one that is
+                // there but is no regular file fails below, named.
+                if (!local.exists()) continue;
                 const QString key = _nameKey(name);
                 const QString runKey = kind + QLatin1Char('/') + key;
                 if (writtenThisRun && writtenThisRun->count(runKey)) {
@@ -372,6 +398,7 @@ BackupService::MediaCounts BackupService::Blocking::backupEventFilesIncremental(
                 ++c.copied;
                 if (writtenThisRun) writtenThisRun->insert(runKey);
             } catch (...) {
+                if (failed && !name.isEmpty()) failed->push_back(name);
             }
         }
     }
@@ -379,14 +406,17 @@ BackupService::MediaCounts BackupService::Blocking::backupEventFilesIncremental(
 }
 
 int BackupService::Blocking::pruneOrphanMedia(BackupStore& store, const std::vector<Json>& projects,
-                                              const KnownArchives& known, const MediaListings* listed) {
+                                              const KnownArchives& known, const MediaListings* listed,
+                                              std::vector<QString>* unreadable) {
     std::set<QString> keep;
     for (const Json& p : projects) _collectMediaNames(p, keep);
 
     const std::vector<StoreEntry> root = store.listNow(QString());
     std::vector<QString> parts;
+    // Left-overs of interrupted writes: media copies and archives alike.
     for (const StoreEntry& e : root)
-        if (!e.isDir && e.name.endsWith(QStringLiteral(".part"))) parts.push_back(e.name);
+        if (!e.isDir && (e.name.endsWith(QStringLiteral(".part")) || e.name.endsWith(QStringLiteral(".omni.tmp"))))
+            parts.push_back(e.name);
     const MediaListings own = listed ? MediaListings{} : listMedia(store);
     const MediaListings& media = listed ? *listed : own;
     auto hasCandidates = [&] {
@@ -411,7 +441,9 @@ int BackupService::Blocking::pruneOrphanMedia(BackupStore& store, const std::vec
             }
         } catch (...) {
         }
-        if (!read) return 0;  // an archive we cannot read may need any file
+        // A copy that cannot be read cannot be restored either: it keeps
+        // nothing, and is named so the user can look at it.
+        if (!read && unreadable) unreadable->push_back(e.name);
     }
 
     for (const QString& name : parts) {
@@ -428,7 +460,8 @@ int BackupService::Blocking::pruneOrphanMedia(BackupStore& store, const std::vec
             if (keep.count(key)) continue;
             try {
                 store.deleteNow(QStringLiteral("media/") + kind + QLatin1Char('/') + e.name);
-                ++removed;
+                // Left-overs of interrupted copies were never the user's files.
+                if (!e.name.endsWith(QStringLiteral(".part"))) ++removed;
             } catch (...) {
             }
         }

@@ -76,14 +76,21 @@ public:
                                                      KnownArchives* known = nullptr);
         static MediaListings listMedia(BackupStore& store);
         // names already written in this run (keys) are not written again.
+        // A file that exists but could not be copied (not a regular file, a
+        // write that failed) is named in failed when given.
         static MediaCounts backupEventFilesIncremental(const Json& event, BackupStore& store, const MediaListings& listings,
                                                        const std::optional<QDateTime>& previous,
-                                                       std::set<QString>* writtenThisRun = nullptr);
+                                                       std::set<QString>* writtenThisRun = nullptr,
+                                                       std::vector<QString>* failed = nullptr);
         // listed: the media listings a run took before its media step; what
         // that step wrote is referred to by the projects, so those listings
         // still name every file that may go (one listing less per kind).
+        // An archive that cannot be read is skipped (named in unreadable when
+        // given) and pruning goes on; left-over ".part" files go but are not
+        // counted among the user's files.
         static int pruneOrphanMedia(BackupStore& store, const std::vector<Json>& projects,
-                                    const KnownArchives& known = {}, const MediaListings* listed = nullptr);
+                                    const KnownArchives& known = {}, const MediaListings* listed = nullptr,
+                                    std::vector<QString>* unreadable = nullptr);
     };
 
     // ---- the folder lock ----
@@ -100,6 +107,9 @@ public:
     static QCoro::Task<BackupResult> restoreBackup(SameNameCallback onSameName);
     // The restore proper over an open store (waits for the folder lock).
     static QCoro::Task<BackupResult> restoreFrom(std::shared_ptr<BackupStore> store, SameNameCallback onSameName);
+    // The stable id of a project whose id is not of the app's form: the same
+    // foreign id always maps to the same project (a name-based UUID).
+    static QString _foreignProjectId(const QString& foreignId);
     // Whether the folder's project is to be written over (or beside) the app's.
     static bool _backupIsNewer(const Json& backup, const Json* local);
     // kind + "/" + file name -> size, over the folder's four media folders.
@@ -117,19 +127,35 @@ public:
     static QCoro::Task<std::vector<BackupCopy>> oldCopies();
     static QCoro::Task<std::optional<BackupCopy>> copyOfProject(QString projectId);
     static QCoro::Task<bool> deleteCopies(std::vector<BackupCopy> copies);
+    // The same, answering the copies the pruning after it could not read
+    // (and so skipped); nullopt for a failure.
+    static QCoro::Task<std::optional<std::vector<QString>>> deleteCopiesReporting(std::vector<BackupCopy> copies);
     static QCoro::Task<bool> deleteCopiesIn(std::shared_ptr<BackupStore> store, std::vector<BackupCopy> copies,
                                             std::vector<Json> app);
     static QCoro::Task<bool> deleteCopiesOfReplaced(std::vector<QString> ids);
     static QCoro::Task<bool> deleteCopiesOfReplacedIn(std::shared_ptr<BackupStore> store, std::vector<QString> wanted,
                                                       std::vector<Json> app);
 
+    // What a restore could not bring back, for its result.
+    struct RestoreReport {
+        std::vector<QString> missing;  // media files that did not come back
+        std::vector<QString> skipped;  // folder entries refused (links, FIFOs, loops)
+        bool writeFailed = false;      // a file the folder has could not be written here
+    };
     struct RestoreBlocking {
-        static MediaSizes mediaSizes(BackupStore& store);
-        static Json restoreMediaFiles(const Json& project, BackupStore& store, const MediaSizes& sizes);
-        static QString copyMediaFile(const QString& path, BackupStore& store, const QString& kind, const MediaSizes& sizes);
+        static MediaSizes mediaSizes(BackupStore& store, RestoreReport* report = nullptr);
+        // A media file that does not come back is marked missing: its item
+        // points at the app's own media folder, where the file is not, and
+        // never at the other machine's path.
+        static Json restoreMediaFiles(const Json& project, BackupStore& store, const MediaSizes& sizes,
+                                      RestoreReport* report = nullptr);
+        static QString copyMediaFile(const QString& path, BackupStore& store, const QString& kind, const MediaSizes& sizes,
+                                     RestoreReport* report = nullptr);
         static std::vector<BackupCopy> findCopies(BackupStore& store, const std::vector<Json>& app,
                                                   const std::optional<QString>& projectId);
-        static void deleteCopies(BackupStore& store, const std::vector<BackupCopy>& copies, const std::vector<Json>& app);
+        // Answers the archives the pruning could not read.
+        static std::vector<QString> deleteCopies(BackupStore& store, const std::vector<BackupCopy>& copies,
+                                                 const std::vector<Json>& app);
     };
 
     // ---- names and formats ----
@@ -155,7 +181,8 @@ public:
     // The project of the first "project.json" file entry; reads only the
     // archive's directory and that entry, at most maxEntryBytes of it.
     // nullopt for anything unreadable.
-    static constexpr qint64 kMaxProjectEntryBytes = 128ll << 20;
+    // Whatever size a backup run wrote, it reads back.
+    static constexpr qint64 kMaxProjectEntryBytes = 4ll << 30;
     static std::optional<Json> _readOmniProject(const QString& file, qint64 maxEntryBytes = kMaxProjectEntryBytes);
     // Its "id" when that is text; nullopt otherwise (no project, no id, an id
     // of another kind).
@@ -168,4 +195,6 @@ public:
 
     // The message of a successful run.
     static QString _successMessage(int projects, int copied, int removed);
+    // Parts naming what a run could not do: files not copied, copies not read.
+    static QString _problemMessage(const std::vector<QString>& failedFiles, const std::vector<QString>& unreadableCopies);
 };

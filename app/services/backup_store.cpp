@@ -3,6 +3,7 @@
 #include "models/timestamps.h"
 #include "services/durable_files.h"
 #include "services/reminder_service.h"
+#include "services/user_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,43 +46,104 @@ void ensureParent(const QString& target) {
     if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent)) fail(QStringLiteral("cannot create folder %1").arg(parent));
 }
 
+// The folders from root down to target's parent are real folders inside
+// root: none of them a link that would lead the write (or the read)
+// somewhere else. Missing ones are created when create is set.
+void requireRealFolders(const QString& root, const QString& target, bool create) {
+    const QString rel = QDir(root).relativeFilePath(QFileInfo(target).absolutePath());
+    if (rel == QLatin1String(".")) return;
+    if (rel.startsWith(QLatin1String(".."))) fail(QStringLiteral("%1 lies outside the backup folder").arg(target));
+    QString at = root;
+    for (const QString& part : rel.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        at += QLatin1Char('/') + part;
+        const QFileInfo fi(at);
+        if (fi.isSymLink())
+            throw UserError("restoreEntrySkipped", {{QStringLiteral("{file}"), QDir(root).relativeFilePath(at)}},
+                            (at + QStringLiteral(": a link, not a folder")).toStdString());
+        if (fi.isDir()) continue;
+        if (!create || fi.exists() || !QDir().mkdir(at)) durable::writeFailure(at + QStringLiteral("/") + QFileInfo(target).fileName(), fi.exists() ? ENOTDIR : errno);
+    }
+}
 
+#ifndef _WIN32
+// A regular file itself, not a link, a folder, a device or a FIFO.
+bool isRegularFile(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+#else
+bool isRegularFile(const QString& path) {
+    const QFileInfo fi(path);
+    return fi.isFile() && !fi.isSymLink();
+}
+#endif
 
-
-// Copies source over destination (created or truncated).
+// Copies source into a file created new at destination (whatever lay there,
+// a link included, goes first), with the source's modification time, and
+// forces it to the disk. On failure the destination goes.
 void copyContent(const QString& source, const QString& destination) {
+    if (!isRegularFile(source))
+        throw UserError("restoreEntrySkipped", {{QStringLiteral("{file}"), QFileInfo(source).fileName()}},
+                        (source + QStringLiteral(": not a regular file")).toStdString());
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+    QFile::remove(destination);
     QFile out(destination);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(QStringLiteral("cannot write %1: %2").arg(destination, out.errorString()));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) durable::writeFailure(destination, errno ? errno : EIO);
+    int error = 0;
+    try {
+        bool copied = false;
 #ifdef __linux__
-    // In-kernel copy first; falls back to the buffer loop where not offered.
-    {
-        qint64 left = in.size();
-        bool kernel = true;
-        while (left > 0) {
-            const ssize_t n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, static_cast<size_t>(left), 0);
-            if (n < 0) {
-                if (left != in.size()) fail(QStringLiteral("cannot copy %1: %2").arg(source, lastError()));
-                kernel = false;
-                break;
+        // In-kernel copy first; falls back to the buffer loop where not offered.
+        {
+            qint64 left = in.size();
+            bool kernel = true;
+            while (left > 0) {
+                const ssize_t n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, static_cast<size_t>(left), 0);
+                if (n < 0) {
+                    if (left != in.size()) {
+                        error = errno;
+                        break;
+                    }
+                    kernel = false;
+                    break;
+                }
+                if (n == 0) break;
+                left -= n;
             }
-            if (n == 0) break;
-            left -= n;
+            copied = kernel && !error;
         }
-        if (kernel) return;
-    }
 #endif
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0) fail(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
-        if (n == 0) break;
-        if (out.write(buffer.constData(), n) != n)
-            fail(QStringLiteral("cannot write %1: %2").arg(destination, out.errorString()));
+        if (!copied && !error) {
+            QByteArray buffer(1 << 20, Qt::Uninitialized);
+            for (;;) {
+                const qint64 n = in.read(buffer.data(), buffer.size());
+                if (n < 0) fail(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+                if (n == 0) break;
+                if (out.write(buffer.constData(), n) != n) {
+                    error = errno ? errno : EIO;
+                    break;
+                }
+            }
+            if (!error && !out.flush()) error = errno ? errno : EIO;
+        }
+        // Flushed before the caller renames it into place.
+#ifndef _WIN32
+        if (!error && ::fsync(out.handle()) != 0) error = errno;
+#else
+        if (!error && !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(out.handle())))) error = EIO;
+#endif
+        if (!error) out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
+    } catch (...) {
+        out.close();
+        QFile::remove(destination);
+        throw;
     }
-    if (!out.flush()) fail(QStringLiteral("cannot write %1: %2").arg(destination, out.errorString()));
+    out.close();
+    if (error) {
+        QFile::remove(destination);
+        durable::writeFailure(destination, error);
+    }
 }
 
 bool isFile(const QString& path) {
@@ -148,10 +210,19 @@ QString LocalBackupStore::_abs(const QString& path) const {
 
 void LocalBackupStore::writeFileNow(const QString& path, const QString& source) {
     const QString target = _abs(path);
-    ensureParent(target);
+    if (!isRegularFile(source))
+        throw UserError("restoreEntrySkipped", {{QStringLiteral("{file}"), QFileInfo(source).fileName()}},
+                        (source + QStringLiteral(": not a regular file")).toStdString());
+    if (!QFileInfo(root_).isDir() && !QDir().mkpath(root_)) fail(QStringLiteral("cannot create folder %1").arg(root_));
+    requireRealFolders(root_, target, true);
     const QString part = target + QStringLiteral(".part");
     copyContent(source, part);
-    replaceFile(part, target);
+    if (!durable::replace(part, target)) {
+        const int error = errno;
+        QFile::remove(part);  // a failed copy leaves nothing behind
+        durable::writeFailure(target, error);
+    }
+    syncFolderOf(target);
 }
 
 void LocalBackupStore::writeBytesNow(const QString& path, const QByteArray& bytes) {
@@ -159,20 +230,31 @@ void LocalBackupStore::writeBytesNow(const QString& path, const QByteArray& byte
     ensureParent(target);
     const QString tmp = target + QStringLiteral(".tmp");
     writeDurably(tmp, bytes);
-    replaceFile(tmp, target);
+    if (!durable::replace(tmp, target)) {
+        const int error = errno;
+        QFile::remove(tmp);
+        durable::writeFailure(target, error);
+    }
     syncFolderOf(target);
 }
 
 bool LocalBackupStore::copyToNow(const QString& path, const QString& destination) {
     const QString source = _abs(path);
-    if (!isFile(source)) return false;
+    // Only regular files that lie inside the folder: no link out of it, no
+    // FIFO that would hold the copy for good.
+    if (!QFileInfo(source).exists() && !QFileInfo(source).isSymLink()) return false;
+    requireRealFolders(root_, source, false);
     copyContent(source, destination);
     return true;
 }
 
 std::optional<BackupStore::LocalFile> LocalBackupStore::fetchNow(const QString& path) {
     const QString source = _abs(path);
-    if (!isFile(source)) return std::nullopt;
+    if (!QFileInfo(source).exists() && !QFileInfo(source).isSymLink()) return std::nullopt;
+    requireRealFolders(root_, source, false);
+    if (!isRegularFile(source))
+        throw UserError("restoreEntrySkipped", {{QStringLiteral("{file}"), path}},
+                        (source + QStringLiteral(": not a regular file")).toStdString());
     return LocalFile{source, false};
 }
 

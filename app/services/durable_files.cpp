@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "services/user_error.h"
+
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -19,23 +21,54 @@
 namespace durable {
 
 namespace {
-[[noreturn]] void fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
+
+// The user is told what failed and for which file; the log gets the system's words.
+[[noreturn]] void failWriting(const QString& path, int error) {
+    const std::string detail = (path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error))).toStdString();
+    const QString file = QDir::toNativeSeparators(path);
+    switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        throw UserError("writeFailedNoSpace", {{QStringLiteral("{file}"), file}}, detail);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        throw UserError("writeFailedNoPermission", {{QStringLiteral("{file}"), file}}, detail);
+    case ENOTDIR:
+    case EISDIR:
+        throw UserError("writeFailedNotFolder",
+                        {{QStringLiteral("{file}"), file},
+                         {QStringLiteral("{folder}"), QDir::toNativeSeparators(QFileInfo(path).absolutePath())}},
+                        detail);
+    default:
+        throw UserError("writeFailed", {{QStringLiteral("{file}"), file}}, detail);
+    }
+}
+
 }  // namespace
 
+void writeFailure(const QString& path, int error) { failWriting(path, error); }
+
 void write(const QString& path, const QByteArray& bytes) {
+    // A stale file or a link planted at the name goes first: the data goes
+    // into a file created new, never through an existing one.
+    QFile::remove(path);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        fail(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) failWriting(path, errno ? errno : EIO);
+    int error = 0;
+    if (f.write(bytes) != bytes.size() || !f.flush()) error = errno ? errno : EIO;
 #ifdef _WIN32
-    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(f.handle()))))
-        fail(QStringLiteral("cannot flush %1").arg(path));
+    if (!error && !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(f.handle())))) error = EIO;
 #else
-    if (::fsync(f.handle()) != 0)
-        fail(QStringLiteral("cannot flush %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (!error && ::fsync(f.handle()) != 0) error = errno;
 #endif
     f.close();
+    if (error) {
+        QFile::remove(path);  // no half-written temporary left behind
+        failWriting(path, error);
+    }
 }
 
 bool replace(const QString& source, const QString& target) {

@@ -9,9 +9,12 @@
 
 namespace durable {
 
-// Writes bytes to path (created or truncated) and forces them to the disk;
-// throws std::runtime_error on any failure.
+// Writes bytes into a file created new at path (whatever lay there, a link
+// included, is removed first) and forces them to the disk. On failure the
+// file goes and a UserError says what failed for which file.
 void write(const QString& path, const QByteArray& bytes);
+// Raises that UserError for a failed write of path with the system's error.
+[[noreturn]] void writeFailure(const QString& path, int error);
 // Puts source in target's place in one step (rename(2), MoveFileExW with
 // replace-existing and write-through); false when the platform refused.
 bool replace(const QString& source, const QString& target);

@@ -3,6 +3,8 @@
 #include "services/async.h"
 #include "services/zip_entries.h"
 
+#include <zip.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -107,13 +110,14 @@ QString safeBaseName(const QString& base) {
     return out;
 }
 
-void forEachProjectEntry(const QString& archivePath, const std::function<bool(const QByteArray&)>& each) {
+void forEachProjectEntry(const QString& archivePath, const std::function<bool(const QByteArray&)>& each,
+                         std::uint64_t maxBytes) {
     const zipentries::Reader zip = openArchive(archivePath);
     for (const zipentries::Entry& e : listArchive(zip)) {
         if (e.rawName != "project.json" || e.folder) continue;
         QByteArray bytes;
         try {
-            bytes = zip.read(e.index, kMaxProjectJsonBytes);
+            bytes = zip.read(e.index, maxBytes);
         } catch (const std::exception& err) {
             throw OmniError(std::string("project.json: ") + err.what());
         }
@@ -133,10 +137,22 @@ std::optional<QString> readProjectJsonNow(const QString& archivePath) {
 }
 
 OmniMediaResult extractMediaNow(const QString& archivePath, const QString& storageRoot,
-                                const std::vector<OmniMediaPair>& pairs, const std::function<void(int)>& progress) {
+                                const std::vector<OmniMediaPair>& pairs, const std::function<void(int)>& progress,
+                                std::vector<OmniMediaFailure>* failures) {
     const zipentries::Reader zip = openArchive(archivePath);
     std::vector<zipentries::Entry> entries = listArchive(zip);
     std::erase_if(entries, [](const zipentries::Entry& e) { return e.name.endsWith(QLatin1Char('/')); });
+    // The entries' own times: an extracted file keeps the time it has in the
+    // archive, as a restored one keeps the backup's.
+    int code = 0;
+    std::unique_ptr<zip_t, decltype(&zip_discard)> times(
+        zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code), &zip_discard);
+    auto entryTime = [&times](std::uint64_t index) -> std::optional<QDateTime> {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (!times || zip_stat_index(times.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_MTIME)) return std::nullopt;
+        return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(st.mtime));
+    };
 
     OmniMediaResult results;
     results.reserve(pairs.size());
@@ -158,19 +174,29 @@ OmniMediaResult extractMediaNow(const QString& archivePath, const QString& stora
                 entry = &c;
                 break;
             }
-        if (!entry)
+        // Without the exact entry, one whose name holds the base name stands
+        // in, but only when it is the only one: of 1.jpg and 11.jpg, neither
+        // is taken for the other.
+        if (!entry) {
+            const zipentries::Entry* only = nullptr;
+            int matches = 0;
             for (const zipentries::Entry& c : entries)
-                if (c.name.contains(base)) {
-                    entry = &c;
-                    break;
-                }
+                if (c.name.contains(base) && ++matches == 1) only = &c;
+            if (matches == 1) entry = only;
+        }
         if (!entry) continue;
 
         try {
             const QString folder = QDir::cleanPath(storageRoot + QStringLiteral("/media/") + kind);
-            if (!QDir().mkpath(folder)) continue;
-            results.back() = extractTo(zip, entry->index, folder, safeBaseName(base), lastStamp);
-        } catch (...) {
+            if (!QDir().mkpath(folder)) throw std::runtime_error("cannot create folder " + folder.toStdString());
+            const QString dest = extractTo(zip, entry->index, folder, safeBaseName(base), lastStamp);
+            if (const auto when = entryTime(entry->index)) {
+                QFile f(dest);
+                if (f.open(QIODevice::ReadWrite)) f.setFileTime(*when, QFileDevice::FileModificationTime);
+            }
+            results.back() = dest;
+        } catch (const std::exception& e) {
+            if (failures) failures->push_back({counter - 1, entry->name, QString::fromUtf8(e.what())});
         }
     }
     return results;
@@ -183,8 +209,8 @@ QCoro::Task<std::optional<QString>> readOmniProjectJson(QString archivePath) {
     co_return co_await async::run(readerPool(), std::move(job));
 }
 
-QCoro::Task<OmniMediaResult> extractOmniMedia(QString archivePath, QString storageRoot, std::vector<OmniMediaPair> pairs,
-                                              std::function<void(int)> onItem) {
+QCoro::Task<OmniExtraction> extractOmniMediaChecked(QString archivePath, QString storageRoot,
+                                                   std::vector<OmniMediaPair> pairs, std::function<void(int)> onItem) {
     // Numbers are posted to this thread and all handed over before we return.
     auto port = std::make_unique<ProgressPort>(std::move(onItem));
     ProgressPort* target = port.get();
@@ -192,11 +218,20 @@ QCoro::Task<OmniMediaResult> extractOmniMedia(QString archivePath, QString stora
         QMetaObject::invokeMethod(target, [target, n] { target->deliver(n); }, Qt::QueuedConnection);
     };
     auto job = [archivePath, storageRoot, pairs = std::move(pairs), post] {
-        return omni::extractMediaNow(archivePath, storageRoot, pairs, post);
+        OmniExtraction out;
+        out.paths = omni::extractMediaNow(archivePath, storageRoot, pairs, post, &out.failures);
+        return out;
     };
-    OmniMediaResult result = co_await async::run(readerPool(), std::move(job));
+    OmniExtraction result = co_await async::run(readerPool(), std::move(job));
     // A worker done before it was awaited resumes us with no turn of the event
     // loop, its numbers still queued: deliver them now, in order.
     QCoreApplication::sendPostedEvents(target, QEvent::MetaCall);
     co_return result;
+}
+
+QCoro::Task<OmniMediaResult> extractOmniMedia(QString archivePath, QString storageRoot, std::vector<OmniMediaPair> pairs,
+                                              std::function<void(int)> onItem) {
+    OmniExtraction result =
+        co_await extractOmniMediaChecked(std::move(archivePath), std::move(storageRoot), std::move(pairs), std::move(onItem));
+    co_return std::move(result.paths);
 }

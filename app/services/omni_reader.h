@@ -23,6 +23,19 @@ using OmniMediaPair = std::pair<QString, QString>;
 // One element per pair: the extracted file's absolute path, or nullopt.
 using OmniMediaResult = std::vector<std::optional<QString>>;
 
+// A pair whose entry the archive has but that could not be extracted (a
+// damaged entry, a full disk): its index among the pairs, the entry's name
+// and what went wrong.
+struct OmniMediaFailure {
+    int pair = 0;
+    QString entry;
+    QString reason;
+};
+struct OmniExtraction {
+    OmniMediaResult paths;
+    std::vector<OmniMediaFailure> failures;
+};
+
 // The archive cannot be opened, is no zip archive, or its "project.json" is
 // not valid UTF-8 or too large.
 class OmniError : public std::runtime_error {
@@ -41,6 +54,10 @@ QCoro::Task<std::optional<QString>> readOmniProjectJson(QString archivePath);
 QCoro::Task<OmniMediaResult> extractOmniMedia(QString archivePath, QString storageRoot, std::vector<OmniMediaPair> pairs,
                                               std::function<void(int)> onItem = {});
 
+// The same, telling also which present entries could not be extracted.
+QCoro::Task<OmniExtraction> extractOmniMediaChecked(QString archivePath, QString storageRoot,
+                                                   std::vector<OmniMediaPair> pairs, std::function<void(int)> onItem = {});
+
 namespace omni {
 
 // Larger "project.json" entries are refused: they are no project of ours and
@@ -51,12 +68,14 @@ constexpr std::uint64_t kMaxProjectJsonBytes = 128ull << 20;  // as the backup r
 // progress is called on the worker thread.
 std::optional<QString> readProjectJsonNow(const QString& archivePath);
 OmniMediaResult extractMediaNow(const QString& archivePath, const QString& storageRoot,
-                                const std::vector<OmniMediaPair>& pairs, const std::function<void(int)>& progress = {});
+                                const std::vector<OmniMediaPair>& pairs, const std::function<void(int)>& progress = {},
+                                std::vector<OmniMediaFailure>* failures = nullptr);
 
 // Calls each with the bytes of every root "project.json" file entry, in
 // directory order, until it answers false. Each entry is checked and capped
 // like the one readProjectJsonNow reads; a failing entry raises.
-void forEachProjectEntry(const QString& archivePath, const std::function<bool(const QByteArray&)>& each);
+void forEachProjectEntry(const QString& archivePath, const std::function<bool(const QByteArray&)>& each,
+                         std::uint64_t maxBytes = kMaxProjectJsonBytes);
 
 // The base name of a stored path: after its last "/", then after its last "\".
 QString baseName(const QString& storedPath);

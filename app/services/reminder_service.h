@@ -2,12 +2,15 @@
 // library that is loaded by name at run time.
 #pragma once
 
+#include "models/json.h"
+
 #include <QDateTime>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <atomic>
+#include <vector>
 
 // The application's reverse-domain identifier; the storage-access channel's
 // name starts with it too.
@@ -37,6 +40,20 @@ public:
     // 32-bit FNV-1a over the UTF-16 code units of eventId + "|" + reminderId,
     // top bit cleared after every step, then reduced to 0..999,999,999.
     static int getEventReminderId(const QString& eventId, const QString& reminderId);
+
+    // A reminder of a project that arrived whole (import, restore), to be
+    // scheduled again under its stored id.
+    struct Pending {
+        int id;
+        QString title, body;
+        QDateTime at;
+    };
+    // The project's reminders still ahead of now with an integer
+    // "notificationId"; past ones stay as they are.
+    static std::vector<Pending> pendingOf(const Json& project, const QDateTime& now);
+    // Schedules them; answers how many were scheduled. Never throws.
+    static QCoro::Task<int> schedulePending(std::vector<Pending> pending);
+    static QCoro::Task<int> schedulePendingOf(Json project);
 
     // Tests only, before first use: load the library from this file instead.
     static void setLibraryPathForTesting(const QString& path);

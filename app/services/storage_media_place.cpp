@@ -2,6 +2,7 @@
 #include "services/storage_service.h"
 
 #include "models/timestamps.h"
+#include "services/durable_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,7 @@ std::optional<QString> StorageService::Blocking::placeMediaFile(const QString& k
     const QString folder = mediaPath(kind);
     const QString temporary = folder + QStringLiteral("/.restoring-") + ids::micros() + QLatin1Char('-') +
                               QString::number(g_counter.fetch_add(1)) + QStringLiteral(".part");
+    const TemporaryClaim claim(temporary);
     bool filled = false;
     try {
         filled = fill(temporary);
@@ -44,12 +46,18 @@ std::optional<QString> StorageService::Blocking::placeMediaFile(const QString& k
     }
     // QFile::rename never replaces an existing file.
     QString target = folder + QLatin1Char('/') + name;
-    if (QFile::rename(temporary, target)) return target;
+    if (QFile::rename(temporary, target)) {
+        durable::syncFolderOf(target);
+        return target;
+    }
     const QString stamp = ids::millis();
     for (int n = 1; n <= 1000; ++n) {
         target = folder + QLatin1Char('/') + stamp + QLatin1Char('_') + (n > 1 ? QString::number(n) + QLatin1Char('_') : QString()) +
                  name;
-        if (QFile::rename(temporary, target)) return target;
+        if (QFile::rename(temporary, target)) {
+            durable::syncFolderOf(target);
+            return target;
+        }
     }
     QFile::remove(temporary);
     throw std::runtime_error("no free name for a restored media file");

@@ -2,6 +2,7 @@
 
 #include "models/timestamps.h"
 #include "services/durable_files.h"
+#include "services/user_error.h"
 #include "services/version_info.h"
 
 #include <QDir>
@@ -12,7 +13,9 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cerrno>
+#include <set>
 #include <cstring>
 #include <stdexcept>
 
@@ -29,6 +32,11 @@ namespace {
 QMutex g_rootMutex;
 QString g_root;
 bool g_migrationTried = false;
+bool g_repairQueued = false;
+QMutex g_claimMutex;
+std::set<QString> g_claims;
+QMutex g_noticeMutex;
+std::vector<UserError> g_notices;
 // Atomic writes share one temporary name per target; two writers of the same
 // target (the queue and an unqueued reader creating the index, say) must not
 // interleave on it.
@@ -136,7 +144,89 @@ QString StorageService::Blocking::storagePath() {
         g_migrationTried = true;
         migrateOnce(root);
     }
+    const bool repair = !g_repairQueued;
+    g_repairQueued = true;
+    lock.unlock();
+    // First of the queue's work in this run: whatever was left before it.
+    if (repair) async::run(StorageService::_queuePool(), &StorageService::Blocking::startUpRepair);
     return root;
+}
+
+StorageService::Blocking::TemporaryClaim::TemporaryClaim(QString path) : path_(std::move(path)) {
+    QMutexLocker lock(&g_claimMutex);
+    g_claims.insert(path_);
+}
+
+StorageService::Blocking::TemporaryClaim::~TemporaryClaim() {
+    QMutexLocker lock(&g_claimMutex);
+    g_claims.erase(path_);
+}
+
+bool StorageService::Blocking::TemporaryClaim::claimed(const QString& path) {
+    QMutexLocker lock(&g_claimMutex);
+    return g_claims.count(path) > 0;
+}
+
+void StorageService::Blocking::startUpRepair() {
+    try {
+        const QString root = storagePath();
+        {
+            // No atomic write runs while this is held: every ".tmp" is a left-over.
+            QMutexLocker lock(&g_writeMutex);
+            const QStringList folders{root, projectsPath()};
+            for (const QString& folder : folders) {
+                const QDir dir(folder);
+                for (const QString& name : dir.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System))
+                    QFile::remove(dir.filePath(name));
+                // A replace that failed half-way kept the old file aside.
+                for (const QString& name : dir.entryList({QStringLiteral("*.old")}, QDir::Files | QDir::Hidden)) {
+                    const QString target = dir.filePath(name.chopped(4));
+                    if (QFileInfo::exists(target))
+                        QFile::remove(dir.filePath(name));
+                    else
+                        QFile::rename(dir.filePath(name), target);
+                }
+            }
+        }
+        for (const QString& kind : mediaKinds()) {
+            const QDir dir(root + QStringLiteral("/media/") + kind);
+            if (!dir.exists()) continue;
+            for (const QString& name : dir.entryList({QStringLiteral(".restoring-*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
+                const QString path = dir.filePath(name);
+                if (!TemporaryClaim::claimed(path)) QFile::remove(path);
+            }
+        }
+
+        bool ok = false;
+        const QString path = indexFile();
+        const QByteArray bytes = readAll(path, &ok);
+        if (!ok) return;
+        auto j = json::decode(bytes);
+        std::vector<Json> index;
+        if (!j || !j->is_array())
+            index = repairIndex(bytes);
+        else
+            index.assign(j->begin(), j->end());
+        // A kill between a project file's write and the index's leaves the
+        // list naming the project otherwise: the file, written first, holds.
+        bool changed = false;
+        for (Json& e : index) {
+            if (!e.is_object()) continue;
+            const auto p = loadProject(json::textOr(e, "id"));
+            if (!p) continue;
+            for (const char* key : {"name", "description"}) {
+                auto fromFile = p->find(key);
+                if (fromFile == p->end() || !fromFile->is_string()) continue;
+                auto inIndex = e.find(key);
+                if (inIndex != e.end() && *inIndex == *fromFile) continue;
+                e[key] = *fromFile;
+                changed = true;
+            }
+        }
+        if (changed) saveIndex(index);
+    } catch (...) {
+        // Nothing here may stop the program: the next start tries again.
+    }
 }
 
 QString StorageService::Blocking::projectsPath() {
@@ -168,8 +258,10 @@ void StorageService::Blocking::writeAtomic(const QString& file, const QByteArray
         if (moved) QFile::remove(aside);
         return;
     }
+    const int error = errno ? errno : EIO;
     if (moved) QFile::rename(aside, file);
-    fail(QStringLiteral("cannot replace %1").arg(file));
+    QFile::remove(tmp);
+    durable::writeFailure(file, error);
 }
 
 std::vector<Json> StorageService::Blocking::loadProjectsIndex() {
@@ -178,21 +270,69 @@ std::vector<Json> StorageService::Blocking::loadProjectsIndex() {
         const QByteArray bytes = readAll(indexFile(), &ok);
         if (!ok) return {};
         auto j = json::decode(bytes);
-        if (!j || !j->is_array()) return {};
+        // A damaged index reads as the projects whose files load; the
+        // start-up repair (or the next change) writes it so.
+        if (!j || !j->is_array()) return rebuiltIndex();
         return std::vector<Json>(j->begin(), j->end());
     } catch (...) {
         return {};
     }
 }
 
-std::vector<Json> StorageService::Blocking::indexForChange() {
+std::vector<Json> StorageService::Blocking::indexForChange(const QString& adding) {
     bool ok = false;
     const QString path = indexFile();
     const QByteArray bytes = readAll(path, &ok);
     if (!ok) fail(QStringLiteral("cannot read %1").arg(path));
     auto j = json::decode(bytes);
-    if (!j || !j->is_array()) return {};
+    if (!j || !j->is_array()) return repairIndex(bytes, adding);
     return std::vector<Json>(j->begin(), j->end());
+}
+
+std::vector<Json> StorageService::Blocking::rebuiltIndex(const QString& leaveOut) {
+    struct Found {
+        QString createdAt, file;
+        Json entry;
+    };
+    std::vector<Found> found;
+    const QDir folder(projectsPath());
+    for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        const QString id = name.chopped(5);
+        if (id == leaveOut) continue;
+        const auto p = loadProject(id);
+        if (!p) continue;
+        found.push_back({json::textOr(*p, "createdAt"), name, indexEntry(*p, json::textOr(*p, "updatedAt"))});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.createdAt < b.createdAt; });
+    std::vector<Json> index;
+    for (Found& f : found) index.push_back(std::move(f.entry));
+    return index;
+}
+
+std::vector<Json> StorageService::Blocking::repairIndex(const QByteArray& damaged, const QString& leaveOut) {
+    // The damaged file is kept beside itself under a name of its own, then
+    // the index is written again from the project files.
+    const QString path = storagePath() + QStringLiteral("/projects_index.json");
+    QString aside;
+    for (int n = 0;; ++n) {
+        aside = path + QStringLiteral(".damaged-") + ids::millis() + (n ? QLatin1Char('-') + QString::number(n) : QString());
+        if (!QFileInfo::exists(aside)) break;
+    }
+    writeAtomic(aside, damaged);
+    std::vector<Json> index = rebuiltIndex(leaveOut);
+    saveIndex(index);
+    {
+        QMutexLocker lock(&g_noticeMutex);
+        g_notices.push_back(UserError("indexRebuilt", {{QStringLiteral("{file}"), QFileInfo(aside).fileName()}}));
+    }
+    return index;
+}
+
+std::vector<UserError> StorageService::takeNotices() {
+    QMutexLocker lock(&g_noticeMutex);
+    std::vector<UserError> out = std::move(g_notices);
+    g_notices.clear();
+    return out;
 }
 
 QString StorageService::Blocking::projectFile(const QString& id) {
@@ -209,6 +349,11 @@ std::optional<Project> StorageService::Blocking::loadProject(const QString& id) 
         if (!ok) return std::nullopt;
         auto j = json::decode(bytes);
         if (!j || !j->is_object()) return std::nullopt;
+        // The file is the project: a copied file carrying another project's
+        // "id" must never be saved over that project's file.
+        auto stored = j->find("id");
+        if (stored == j->end() || !stored->is_string() || stored->get_ref<const std::string&>() != id.toStdString())
+            (*j)["id"] = id.toStdString();
         return std::move(*j);
     } catch (...) {
         return std::nullopt;
@@ -252,6 +397,7 @@ void StorageService::_resetForTesting() {
     QMutexLocker lock(&g_rootMutex);
     g_root.clear();
     g_migrationTried = false;
+    g_repairQueued = false;
 }
 
 QCoro::Task<QString> StorageService::getStoragePath() { co_return co_await async::run(&Blocking::storagePath); }
@@ -288,7 +434,7 @@ QCoro::Task<QString> StorageService::saveProject(QString name, QString descripti
         p["updatedAt"] = now;
         p["events"] = Json::array();
         Blocking::saveProject(p);
-        auto index = Blocking::indexForChange();
+        auto index = Blocking::indexForChange(id);
         index.push_back(indexEntry(p, QString::fromStdString(now)));
         Blocking::saveIndex(index);
         return id;

@@ -5,6 +5,7 @@
 
 #include "models/event.h"
 #include "models/json.h"
+#include "services/user_error.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -74,7 +75,32 @@ public:
         // The index a change starts from. Malformed content reads as empty, as
         // for loadProjectsIndex, but an index that cannot be read fails the
         // change: saving over it would drop every project from the list.
-        static std::vector<Json> indexForChange();
+        // A damaged index is repaired first; adding, the id of the project
+        // whose entry the change appends, is left out of the rebuilt one.
+        static std::vector<Json> indexForChange(const QString& adding = {});
+        // The index made from the project files that load, in the order of
+        // their "createdAt"; nothing is written.
+        static std::vector<Json> rebuiltIndex(const QString& leaveOut = {});
+        // Keeps a damaged index beside itself, writes the rebuilt one and
+        // leaves a notice for the user. Run inside the queue.
+        static std::vector<Json> repairIndex(const QByteArray& damaged, const QString& leaveOut = {});
+        // At start-up, inside the queue: removes the temporaries of writes
+        // that did not end, mends a damaged index and index entries whose
+        // name or description differ from the project file's.
+        static void startUpRepair();
+        // A temporary file a write of this run is filling: the start-up
+        // clean-up leaves it alone while the claim lives.
+        class TemporaryClaim {
+        public:
+            explicit TemporaryClaim(QString path);
+            ~TemporaryClaim();
+            TemporaryClaim(const TemporaryClaim&) = delete;
+            TemporaryClaim& operator=(const TemporaryClaim&) = delete;
+            static bool claimed(const QString& path);
+
+        private:
+            QString path_;
+        };
         static std::optional<Project> loadProject(const QString& id);
         static std::vector<Project> loadProjects();
         static void saveIndex(const std::vector<Json>& index);
@@ -98,6 +124,10 @@ public:
         static std::optional<QString> placeMediaFile(const QString& kind, const QString& name,
                                                      const std::function<bool(const QString&)>& fill);
     };
+
+    // What the storage layer did on its own that the user should know (a
+    // rebuilt index); each notice is handed out once.
+    static std::vector<UserError> takeNotices();
 
     // Forgets the cached storage folder (tests point HOME elsewhere).
     static void _resetForTesting();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -316,6 +317,47 @@ QString requireId(const Project& project) {
     return id;
 }
 
+// A whole-project save writes the project file before the index: when the
+// index cannot be written, the file goes back to what it held, so a failed
+// save leaves neither a changed project nor a file the list does not name.
+class ProjectFileUndo {
+public:
+    explicit ProjectFileUndo(const QString& id) : path_(Blocking::projectFile(id)) {
+        QFile f(path_);
+        if (f.exists()) {
+            if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read %1: %2").arg(path_, f.errorString()));
+            old_ = f.readAll();
+        }
+    }
+    void undo() noexcept {
+        try {
+            if (old_)
+                Blocking::writeAtomic(path_, *old_);
+            else
+                QFile::remove(path_);
+        } catch (...) {
+        }
+    }
+
+private:
+    QString path_;
+    std::optional<QByteArray> old_;
+};
+
+template <typename F>
+void saveThenIndex(const Project& project, const QString& id, F changeIndex) {
+    ProjectFileUndo undo(id);
+    Blocking::saveProject(project);
+    try {
+        auto index = Blocking::indexForChange(id);
+        changeIndex(index);
+        Blocking::saveIndex(index);
+    } catch (...) {
+        undo.undo();
+        throw;
+    }
+}
+
 void putEntry(std::vector<Json>& index, Json entry) {
     const std::string id = entry["id"].get<std::string>();
     for (Json& e : index)
@@ -332,14 +374,12 @@ QCoro::Task<void> StorageService::replaceProject(Project project, std::optional<
         const QString id = requireId(project);
         const QString target = replacingId.value_or(id);
         const auto old = Blocking::loadProject(target);
-        Blocking::saveProject(project);
-        auto index = Blocking::indexForChange();
-        if (target != id) {
-            std::erase_if(index, [&](const Json& e) { return idIs(e, stdText(target)); });
-            if (ids::isProjectId(target)) QFile::remove(Blocking::projectFile(target));
-        }
-        putEntry(index, entryFor(project, stdText(timestamps::nowText())));
-        Blocking::saveIndex(index);
+        saveThenIndex(project, id, [&](std::vector<Json>& index) {
+            if (target != id) std::erase_if(index, [&](const Json& e) { return idIs(e, stdText(target)); });
+            putEntry(index, entryFor(project, stdText(timestamps::nowText())));
+        });
+        // The index no longer names the replaced project: its file goes.
+        if (target != id && ids::isProjectId(target)) QFile::remove(Blocking::projectFile(target));
         if (!old) return;
         // Committed; what follows is clean-up and never fails the replace.
         std::set<QString> keep;
@@ -371,24 +411,20 @@ QCoro::Task<void> StorageService::saveRestoredProject(Project project) {
         auto it = project.find("id");
         if (it == project.end() || !it->is_string() || !ids::isProjectId(QString::fromStdString(it->get<std::string>())))
             project["id"] = stdText(ids::newProjectId());
-        Blocking::saveProject(project);
-        auto index = Blocking::indexForChange();
         const std::string now = stdText(timestamps::nowText());
         const std::string updated =
             project.contains("updatedAt") && project["updatedAt"].is_string() ? project["updatedAt"].get<std::string>() : now;
-        putEntry(index, entryFor(project, updated));
-        Blocking::saveIndex(index);
+        saveThenIndex(project, requireId(project),
+                      [&](std::vector<Json>& index) { putEntry(index, entryFor(project, updated)); });
     };
     co_await _synchronized(std::move(job));
 }
 
 QCoro::Task<void> StorageService::saveImportedProject(Project project) {
     auto job = [project = std::move(project)] {
-        requireId(project);
-        Blocking::saveProject(project);
-        auto index = Blocking::indexForChange();
-        index.push_back(entryFor(project, stdText(timestamps::nowText())));
-        Blocking::saveIndex(index);
+        saveThenIndex(project, requireId(project), [&](std::vector<Json>& index) {
+            index.push_back(entryFor(project, stdText(timestamps::nowText())));
+        });
     };
     co_await _synchronized(std::move(job));
 }

@@ -151,13 +151,15 @@ TEST_F(Copies, DeletingPrunesMediaNobodyUses) {
     }
 }
 
-TEST_F(Copies, AnUnreadableArchiveStopsPruning) {
+TEST_F(Copies, AnUnreadableArchiveDoesNotStopPruning) {
     putMedia("photos", "1_orphan.jpg", 10);
     putCopy("B_bbbbbbbb.omni", project(kIdB, "B", {}), 1700000000);
     writeFile(folder + "/broken.omni", "not a zip");
-    EXPECT_TRUE(QCoro::waitFor(BackupService::deleteCopies({BackupCopy{"B_bbbbbbbb.omni", "", {}, 0}})));
+    const auto unreadable = QCoro::waitFor(BackupService::deleteCopiesReporting({BackupCopy{"B_bbbbbbbb.omni", "", {}, 0}}));
+    ASSERT_TRUE(unreadable.has_value());
+    EXPECT_EQ(*unreadable, std::vector<QString>{"broken.omni"}) << "the copy that could not be read is named";
     EXPECT_EQ(bf::rootNames(folder), QStringList{"broken.omni"});
-    EXPECT_TRUE(QFileInfo::exists(folder + "/media/photos/1_orphan.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/media/photos/1_orphan.jpg"));
 }
 
 TEST_F(Copies, NamesOutsideTheRootAreRefused) {

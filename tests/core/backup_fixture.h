@@ -59,7 +59,7 @@ inline void storeProjects(const std::vector<Json>& projects) {
     std::vector<Json> index;
     for (const Json& p : projects) {
         StorageService::Blocking::saveProject(p);
-        index.push_back(Json{{"id", p["id"]}, {"name", p["name"]}, {"description", ""}, {"createdAt", p["createdAt"]},
+        index.push_back(Json{{"id", p["id"]}, {"name", p["name"]}, {"description", p.value("description", Json(""))}, {"createdAt", p["createdAt"]},
                              {"updatedAt", p["updatedAt"]}});
     }
     StorageService::Blocking::saveIndex(index);

@@ -239,24 +239,26 @@ TEST_F(BackupRun, PruningKeepsWhatAnyArchiveNeeds) {
     writeFile(folder + "/media/audios/4_half.m4a.part", "interrupted");
     writeFile(folder + "/x.omni.part", "interrupted");
     writeFile(folder + "/y.omni.tmp", "interrupted");
-    EXPECT_EQ(run().message, "1 " + ok() + " · 1 " + added() + " · 2 " + removed());
+    // The interrupted copy goes too, but it was never one of the user's files.
+    EXPECT_EQ(run().message, "1 " + ok() + " · 1 " + added() + " · 1 " + removed());
     EXPECT_TRUE(QFileInfo::exists(folder + "/media/videos/2_gone.mp4"));
     EXPECT_FALSE(QFileInfo::exists(folder + "/media/photos/3_orphan.jpg"));
     EXPECT_FALSE(QFileInfo::exists(folder + "/media/audios/4_half.m4a.part"));
     EXPECT_FALSE(QFileInfo::exists(folder + "/x.omni.part"));
-    EXPECT_TRUE(QFileInfo::exists(folder + "/y.omni.tmp")) << "root .tmp leftovers are never removed";
+    EXPECT_FALSE(QFileInfo::exists(folder + "/y.omni.tmp")) << "an interrupted archive write is no copy";
     EXPECT_TRUE(QFileInfo::exists(folder + "/Gone_cccccccc.omni")) << "copies of gone projects stay";
 }
 
-TEST_F(BackupRun, ForeignRootArchivesNeverStopARun) {
+TEST_F(BackupRun, AnUnreadableRootArchiveIsNamedAndPruningGoesOn) {
     bf::storeProjects({bf::makeProject(kIdA, "P")});
     writeFile(folder + "/notes.omni", "not a zip at all");
     writeFile(folder + "/old.omni", BackupService::_buildArchive(R"({"id":42,"events":[]})", QDateTime::currentDateTime()));
     writeFile(folder + "/media/photos/9_orphan.jpg", "nobody");
     const BackupResult r = run();
     EXPECT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_EQ(r.message, "1 " + ok()) << "an unreadable archive: nothing pruned, no removed part";
-    EXPECT_TRUE(QFileInfo::exists(folder + "/media/photos/9_orphan.jpg"));
+    EXPECT_EQ(r.message, "1 " + ok() + " · 1 " + removed() + " · " +
+                             T::get("copyUnreadable").replace("{file}", "notes.omni"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/media/photos/9_orphan.jpg"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/notes.omni"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/old.omni"));
 }
@@ -371,3 +373,66 @@ TEST_F(BackupRun, UnchangedRunOnlyListsAndCompares) {
 }
 
 }  // namespace
+
+TEST_F(BackupRun, AFileThatDoesNotReachTheFolderIsNamedAndTheRunIsNotStamped) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& source)> setUp;
+        bool fails;
+    };
+    const QString outside = fs.home() + "/elsewhere";
+    const Case cases[] = {
+        {"everything in order", [](const QString&) {}, false},
+        {"the copy's name taken by a folder",
+         [this](const QString&) { QDir().mkpath(folder + "/media/photos/1_a.jpg/inside"); }, true},
+        {"a source that is no regular file",
+         [](const QString& source) {
+             QFile::remove(source);
+             ::mkfifo(QFile::encodeName(source).constData(), 0644);
+         },
+         true},
+        {"a media folder that is a link out of the folder",
+         [this, outside](const QString&) {
+             QDir().mkpath(outside);
+             QDir().mkpath(folder + "/media");
+             QFile::link(outside, folder + "/media/photos");
+         },
+         true},
+        {"a link planted at the copy's temporary name",
+         [this, outside](const QString&) {
+             QDir().mkpath(folder + "/media/photos");
+             writeFile(outside + "/victim", "theirs");
+             QFile::link(outside + "/victim", folder + "/media/photos/1_a.jpg.part");
+         },
+         false},
+        {"a link planted at the archive's temporary name",
+         [this, outside](const QString&) {
+             QDir().mkpath(folder);
+             writeFile(outside + "/victim", "theirs");
+             QFile::link(outside + "/victim", folder + "/P_aaaaaaaa.omni.tmp");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        QDir(outside).removeRecursively();
+        QFile::remove(BackupSettings::_file());
+        folder = bf::useBackupFolder(fs.home() + "/backup");
+        const QString photo = bf::addMedia("photos", "1_a.jpg", "pixels");
+        bf::storeProjects({bf::makeProject(kIdA, "P", {{"photos", photo}})});
+        c.setUp(photo);
+
+        const BackupResult r = run();
+        EXPECT_EQ(r.ok, !c.fails) << r.message.toStdString();
+        EXPECT_EQ(QCoro::waitFor(BackupSettings::getLastBackupAt()).has_value(), !c.fails);
+        EXPECT_EQ(r.message.contains(T::get("backupFilesFailed").replace("{n}", "1").replace("{files}", "1_a.jpg")), c.fails)
+            << r.message.toStdString();
+        if (!c.fails) EXPECT_EQ(readFile(folder + "/media/photos/1_a.jpg"), "pixels");
+        EXPECT_FALSE(QFileInfo::exists(folder + "/media/photos/1_a.jpg.part"));
+        if (QFileInfo::exists(outside + "/victim")) EXPECT_EQ(readFile(outside + "/victim"), "theirs");
+        EXPECT_TRUE(QDir(outside).entryList(QDir::Files).filter("1_a").isEmpty()) << "nothing written outside";
+        EXPECT_TRUE(bf::zipIsWhole(folder + "/P_aaaaaaaa.omni"));
+        QFile::remove(photo);
+    }
+}

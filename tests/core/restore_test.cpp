@@ -244,7 +244,10 @@ TEST_F(Restore, MediaComeBackWithoutTouchingTheAppsFiles) {
                                                  {"photos", "/old/machine/.."},
                                                  {"photos", "C:\\x\\a|b.jpg"}}));
     const BackupResult r = restore();
-    ASSERT_EQ(r.message, "1 " + restoredText());
+    ASSERT_EQ(r.message, "1 " + restoredText() + " · " +
+                             T::get("restoreMediaMissing")
+                                 .replace("{n}", "3")
+                                 .replace("{files}", "/old/machine/.., C:\\x\\a|b.jpg, 4_gone.mp3"));
     const Json p = appProjects()[kIdA];
     const Json& event = p["events"][0];
     auto path = [&](const char* kind, std::size_t i) { return json::str(event[kind][i]["path"].get<std::string>()); };
@@ -261,7 +264,10 @@ TEST_F(Restore, MediaComeBackWithoutTouchingTheAppsFiles) {
 
     EXPECT_EQ(path("videos", 0), media + "/videos/3_new.mp4");
     EXPECT_EQ(readFile(media + "/videos/3_new.mp4"), "video bytes");
-    EXPECT_EQ(path("audios", 0), "/old/machine/4_gone.mp3") << "nowhere to be found: the old path stays";
+    // Nowhere to be found: marked missing in the app's own folder, never the
+    // other machine's path (which may name some file of this one).
+    EXPECT_EQ(path("audios", 0), media + "/audios/4_gone.mp3");
+    EXPECT_FALSE(QFileInfo::exists(media + "/audios/4_gone.mp3"));
     EXPECT_NE(path("documents", 0), emptyPath);
     EXPECT_EQ(readFile(path("documents", 0)), "pdf bytes");
     EXPECT_EQ(path("photos", 2), "/old/machine/..");
@@ -310,7 +316,11 @@ TEST_F(Restore, BrokenCopiesAreSkipped) {
     zf::patch(folder + "/bomb.omni", "project.json", zf::Field::size, 10);
     const BackupResult r = restore();
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.message, "1 " + restoredText());
+    EXPECT_TRUE(r.message.startsWith("1 " + restoredText() + " · ")) << r.message.toStdString();
+    // Each copy that could not be read is named.
+    for (const char* name : {"junk.omni", "list.omni", "badid.omni", "bomb.omni"})
+        EXPECT_TRUE(r.message.contains(T::get("restoreCopySkipped").replace("{file}", name))) << name;
+    EXPECT_FALSE(r.message.contains("good_aaaaaaaa.omni"));
     EXPECT_EQ(appProjects().size(), 1u);
 }
 
@@ -446,3 +456,119 @@ TEST(RestoreConflictLabel, DateLabel) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- what a restore could not do
+
+TEST_F(Restore, WhatCouldNotComeBackIsNamedAndTheRestGoesOn) {
+    const QString outside = fs.home() + "/private";
+    writeFile(outside + "/secret.jpg", "not for the vault");
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        const char* media;         // the item's base name, kind photos
+        const char* named;         // a text the result holds
+        bool ok;
+        bool mediaBack;
+    };
+    const Case cases[] = {
+        {"a plain copy", [this] { putFolderMedia("photos", "1_ok.jpg", "fine"); }, "1_ok.jpg", nullptr, true, true},
+        {"a link to a file elsewhere",
+         [this, outside] {
+             QDir().mkpath(folder + "/media/photos");
+             QFile::link(outside + "/secret.jpg", folder + "/media/photos/2_link.jpg");
+         },
+         "2_link.jpg", "media/photos/2_link.jpg", true, false},
+        {"a FIFO where a photo should be",
+         [this] {
+             QDir().mkpath(folder + "/media/photos");
+             ::mkfifo(QFile::encodeName(folder + "/media/photos/3_fifo.jpg").constData(), 0644);
+         },
+         "3_fifo.jpg", "media/photos/3_fifo.jpg", true, false},
+        {"a link loop as the videos folder, a good photo beside it",
+         [this] {
+             putFolderMedia("photos", "4_good.jpg", "good");
+             QFile::link(folder + "/media/videos", folder + "/media/videos");
+         },
+         "4_good.jpg", "media/videos", true, true},
+        {"events of the wrong kind",
+         [this] {
+             Json p = bf::makeProject(kIdB, "wrong");
+             p["events"] = "not a list";
+             putCopy("wrong_bbbbbbbb.omni", p);
+         },
+         "5_x.jpg", "wrong_bbbbbbbb.omni", true, false},
+        {"media that cannot be written here",
+         [this] {
+             putFolderMedia("photos", "7_z.jpg", "pixels");
+             writeFile(fs.root() + "/media/photos", "a file where the folder goes");
+         },
+         "7_z.jpg", "7_z.jpg", false, false},
+        {"a project that cannot be written",
+         [this] { QDir().mkpath(fs.root() + "/projects/" + kIdA + ".json.tmp"); },
+         "6_y.jpg", "\"P\"", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QDir(fs.root() + "/projects").removeRecursively();
+        QDir(fs.root() + "/media").removeRecursively();
+        StorageService::Blocking::saveIndex({});
+        c.setUp();
+        putCopy("P_aaaaaaaa.omni", bf::makeProject(kIdA, "P", {{"photos", QStringLiteral("/other/media/photos/") + c.media}}));
+
+        const BackupResult r = restore();
+        EXPECT_EQ(r.ok, c.ok) << r.message.toStdString();
+        if (c.named)
+            EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.named).remove('"'))) << r.message.toStdString();
+        const auto app = appProjects();
+        QFile::remove(fs.root() + "/media/photos");
+        if (!c.ok && !app.count(kIdA)) {
+            EXPECT_TRUE(r.message.contains(T::get("restoreProjectFailed").replace("{name}", "P")));
+            QDir(fs.root() + "/projects/" + kIdA + ".json.tmp").removeRecursively();
+            continue;
+        }
+        ASSERT_TRUE(app.count(kIdA));
+        const QString path = json::textOr(app.at(kIdA)["events"][0]["photos"][0], "path");
+        EXPECT_FALSE(path.startsWith("/other/")) << "never the other machine's path";
+        EXPECT_EQ(QFileInfo::exists(path), c.mediaBack);
+        EXPECT_EQ(readFile(outside + "/secret.jpg"), "not for the vault");
+        QDirIterator it(fs.root() + "/media", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) EXPECT_NE(readFile(it.next()), "not for the vault");
+    }
+}
+
+TEST_F(Restore, TheSameForeignCopyRestoredTwiceAddsNothingTheSecondTime) {
+    putCopy("old.omni", bf::makeProject("proj-7", "Older copy"));
+    EXPECT_EQ(restore().message, "1 " + restoredText());
+    EXPECT_EQ(restore().message, "0 " + restoredText() + " · 1 " + upToDateText());
+    const auto app = appProjects();
+    ASSERT_EQ(app.size(), 1u);
+    EXPECT_EQ(app.begin()->first, BackupService::_foreignProjectId("proj-7"));
+    EXPECT_TRUE(ids::isProjectId(app.begin()->first));
+    EXPECT_NE(BackupService::_foreignProjectId("proj-7"), BackupService::_foreignProjectId("proj-8"));
+}
+
+TEST_F(Restore, ARunRightAfterARestoreCopiesNothing) {
+    const QString photo = bf::addMedia("photos", "1_a.jpg", "pixels");
+    bf::setMtime(photo, QDateTime::currentDateTime().addDays(-3).toSecsSinceEpoch());
+    bf::storeProjects({bf::makeProject(kIdA, "P", {{"photos", photo}})});
+    ASSERT_TRUE(QCoro::waitFor(BackupService::performBackup()).ok);
+    QCoro::waitFor(StorageService::deleteProject(kIdA));
+    ASSERT_FALSE(QFileInfo::exists(photo));
+    ASSERT_EQ(restore().message, "1 " + restoredText());
+    ASSERT_TRUE(QFileInfo::exists(photo));
+    EXPECT_EQ(QFileInfo(photo).lastModified().toSecsSinceEpoch(), QDateTime::currentDateTime().addDays(-3).toSecsSinceEpoch());
+    EXPECT_EQ(QCoro::waitFor(BackupService::performBackup()).message, "1 " + T::get("backupSuccess"));
+}
+
+TEST_F(Restore, AProjectLargerThanAnyCapComesBack) {
+    Json p = bf::makeProject(kIdA, "Big");
+    p["description"] = std::string(130u << 20, 'd');  // beyond the old 128 MB cap
+    bf::storeProjects({p});
+    ASSERT_TRUE(QCoro::waitFor(BackupService::performBackup()).ok);
+    QCoro::waitFor(StorageService::deleteProject(kIdA));
+    EXPECT_EQ(restore().message, "1 " + restoredText());
+    ASSERT_TRUE(appProjects().count(kIdA));
+    EXPECT_EQ(appProjects().at(kIdA)["description"].get_ref<const std::string&>().size(), 130u << 20);
+}

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "models/timestamps.h"
+#include "services/durable_files.h"
 #include "services/storage_service.h"
+#include "services/user_error.h"
 #include "test_support.h"
 
 #include <QCoro/QCoroTask>
@@ -256,21 +258,45 @@ TEST_F(StorageTest, SaveProjectWritesRecordAndIndexEntryInOrder) {
     EXPECT_EQ(idsOf(Json(all)), (std::vector<std::string>{id.toStdString(), second.toStdString(), third.toStdString()}));
 }
 
-TEST_F(StorageTest, MalformedIndexReadsEmptyAndTheNextSaveStartsAfresh) {
-    const QString kept = storeNew();
-    const char* malformed[] = {"", "{not json", "{}", "\"text\"", "null", "[1,2"};
-    for (const char* content : malformed) {
-        SCOPED_TRACE(content);
-        writeFile(indexPath(), content);
-        EXPECT_TRUE(await(StorageService::loadProjectsIndex()).empty());
-        EXPECT_TRUE(await(StorageService::loadProjects()).empty());
+TEST_F(StorageTest, AnIndexThatDoesNotDecodeIsKeptAsideAndRebuiltFromTheProjectFiles) {
+    struct Case {
+        const char* content;
+        bool rebuilt;  // false: a well-formed index, taken as it is
+    };
+    const Case cases[] = {{"", true}, {"{not json", true}, {"{}", true}, {"\"text\"", true},
+                          {"null", true}, {"[1,2", true}, {"[]", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        for (const QString& f : QDir(root()).entryList({"projects_index.json.damaged-*"}, QDir::Files)) QFile::remove(root() + "/" + f);
+        for (const QString& f : QDir(root() + "/projects").entryList(QDir::Files)) QFile::remove(root() + "/projects/" + f);
+        StorageService::takeNotices();
+        // Two projects, the later-made one first on disk by name.
+        Json older = projectObject("ffffffff-0d4e-4f5a-9b6c-7d8e9f0a1b2c");
+        older["createdAt"] = "2023-01-01T10:00:00.000";
+        Json newer = projectObject("11111111-0d4e-4f5a-9b6c-7d8e9f0a1b2c");
+        newer["createdAt"] = "2024-01-01T10:00:00.000";
+        writeFile(projectFile("ffffffff-0d4e-4f5a-9b6c-7d8e9f0a1b2c"), json::encode(older));
+        writeFile(projectFile("11111111-0d4e-4f5a-9b6c-7d8e9f0a1b2c"), json::encode(newer));
+        writeFile(indexPath(), c.content);
+
+        const std::vector<std::string> both{"ffffffff-0d4e-4f5a-9b6c-7d8e9f0a1b2c", "11111111-0d4e-4f5a-9b6c-7d8e9f0a1b2c"};
+        EXPECT_EQ(idsOf(Json(await(StorageService::loadProjects()))), c.rebuilt ? both : std::vector<std::string>{});
+        const QString id = await(StorageService::saveProject("New", ""));
+        std::vector<std::string> after = c.rebuilt ? both : std::vector<std::string>{};
+        after.push_back(id.toStdString());
+        EXPECT_EQ(idsOf(index()), after);
+        const QStringList aside = QDir(root()).entryList({"projects_index.json.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), c.rebuilt ? 1 : 0);
+        const auto notices = StorageService::takeNotices();
+        ASSERT_EQ(notices.size(), c.rebuilt ? 1u : 0u);
+        if (!c.rebuilt) continue;
+        EXPECT_EQ(readFile(root() + "/" + aside[0]), QByteArray(c.content));
+        EXPECT_EQ(notices[0].key(), "indexRebuilt");
     }
-    const QString id = await(StorageService::saveProject("New", ""));
-    EXPECT_EQ(idsOf(index()), std::vector<std::string>{id.toStdString()});
-    EXPECT_TRUE(QFileInfo::exists(projectFile(kept)));  // project files are not touched
 }
 
 TEST_F(StorageTest, AnIndexThatCannotBeReadFailsChangesInsteadOfBeingEmptied) {
+    QFile::remove(indexPath());
     QDir().mkpath(indexPath());  // exists, but reads fail
     EXPECT_TRUE(await(StorageService::loadProjectsIndex()).empty());
     EXPECT_ANY_THROW(await(StorageService::saveProject("New", "")));
@@ -826,4 +852,106 @@ TEST_F(StorageTest, LoadAllRemindersWalksProjectsEventsAndRemindersInOrder) {
     EXPECT_EQ(rows[3]["projectName"], "Second");
     EXPECT_EQ(rows[3]["at"], "2032-01-01T10:00:00.000");
     EXPECT_EQ(rows[3]["note"], "");
+}
+
+TEST_F(StorageTest, AChangeGoesOnlyToTheFileTheProjectWasReadFrom) {
+    const QString victim = storeNew(Json::array(), "Victim");
+    const QByteArray victimBefore = readFile(projectFile(victim));
+    // A copy of the victim's file under another name, as a hand copy makes it.
+    const QString copy = ids::newProjectId();
+    writeFile(projectFile(copy), readFile(projectFile(victim)));
+    Json idx = index();
+    idx.push_back(Json{{"id", copy.toStdString()}, {"name", "Victim"}});
+    writeFile(indexPath(), json::encode(idx));
+
+    await(StorageService::updateProject(copy, "Copy", "edited"));
+    await(StorageService::saveEventToProject(copy, Event("1", "t", "", "", "", "")));
+    EXPECT_EQ(readFile(projectFile(victim)), victimBefore);
+    EXPECT_EQ(project(copy)["id"], copy.toStdString());
+    EXPECT_EQ(project(copy)["name"], "Copy");
+}
+
+TEST_F(StorageTest, AFailedWriteSaysWhatFailedForWhichFileAndLeavesNoTemporary) {
+    struct Case {
+        const char* what;
+        std::function<QString()> target;  // sets the failure up; answers the file written
+        const char* key;                  // nullptr: the write succeeds
+    };
+    const Case cases[] = {
+        {"a folder where the temporary goes",
+         [this] {
+             QDir().mkpath(root() + "/x/a.json.tmp");
+             return root() + "/x/a.json";
+         },
+         "writeFailed"},
+        {"a file where a folder should be",
+         [this] {
+             writeFile(root() + "/plain", "x");
+             return root() + "/plain/a.json";
+         },
+         "writeFailedNotFolder"},
+        {"a folder that is not there", [this] { return root() + "/none/a.json"; }, "writeFailed"},
+        {"a stale temporary, even a link", [this] {
+             writeFile(root() + "/elsewhere", "theirs");
+             QFile::link(root() + "/elsewhere", root() + "/b.json.tmp");
+             return root() + "/b.json";
+         }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = c.target();
+        try {
+            StorageService::Blocking::writeAtomic(target, "{}");
+            EXPECT_EQ(c.key, nullptr) << "the write did not fail";
+        } catch (const UserError& e) {
+            ASSERT_NE(c.key, nullptr) << e.what();
+            EXPECT_EQ(e.key(), c.key);
+            ASSERT_FALSE(e.values().empty());
+            EXPECT_TRUE(e.values()[0].second.contains(QFileInfo(target).fileName())) << e.values()[0].second.toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not told in the user's words: " << e.what();
+        }
+        if (!QFileInfo(target + ".tmp").isDir()) EXPECT_FALSE(QFileInfo::exists(target + ".tmp"));
+    }
+    EXPECT_EQ(readFile(root() + "/elsewhere"), "theirs");  // never written through the link
+    EXPECT_EQ(readFile(root() + "/b.json"), "{}");
+    // What the system said, in the user's words (a full disk cannot be made here).
+    const std::pair<int, const char*> errors[] = {{ENOSPC, "writeFailedNoSpace"}, {EACCES, "writeFailedNoPermission"},
+                                                  {EROFS, "writeFailedNoPermission"}, {ENOTDIR, "writeFailedNotFolder"},
+                                                  {EIO, "writeFailed"}};
+    for (const auto& [error, key] : errors) {
+        try {
+            durable::writeFailure(root() + "/p.json", error);
+        } catch (const UserError& e) {
+            EXPECT_EQ(e.key(), key);
+            EXPECT_TRUE(e.values()[0].second.endsWith("p.json"));
+        }
+    }
+}
+
+TEST_F(StorageTest, StartUpClearsLeftOverTemporariesAndTheFileNamesTheProject) {
+    const QString id = storeNew(Json::array(), "Renamed in file");
+    // A kill between the project file's write and the index's.
+    Json idx = index();
+    idx[0]["name"] = "Old name";
+    idx[0]["description"] = "old";
+    writeFile(indexPath(), json::encode(idx));
+    const QStringList leftovers{root() + "/projects/" + id + ".json.tmp", root() + "/projects_index.json.tmp",
+                                root() + "/.backup_settings.tmp",
+                                StorageService::Blocking::mediaPath("photos") + "/.restoring-1-0.part"};
+    for (const QString& f : leftovers) writeFile(f, "half");
+    const QString kept = StorageService::Blocking::mediaPath("photos") + "/1_keep.jpg.part";  // not ours to judge
+    writeFile(kept, "user");
+    // A replace that stopped half-way kept the old file aside.
+    writeFile(root() + "/.archive_dismissed.old", "[\"x\"]");
+
+    StorageService::_resetForTesting();
+    StorageService::Blocking::storagePath();
+    StorageService::_queuePool()->waitForDone();
+    for (const QString& f : leftovers) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_EQ(readFile(root() + "/.archive_dismissed"), "[\"x\"]");
+    EXPECT_EQ(index()[0]["name"], "Renamed in file");
+    EXPECT_EQ(index()[0]["description"], "");
+    EXPECT_EQ(project(id)["name"], "Renamed in file");
 }

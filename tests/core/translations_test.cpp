@@ -136,7 +136,8 @@ TEST_F(Translations, EveryKeyHasItsOwnTextInAllFiveLanguages) {
 
 TEST_F(Translations, PlaceholdersAreTheSameInAllLanguages) {
     const QSet<QString> known{QStringLiteral("{n}"), QStringLiteral("{date}"), QStringLiteral("{size}"),
-                              QStringLiteral("{path}"), QStringLiteral("{files}"), QStringLiteral("{name}")};
+                              QStringLiteral("{path}"), QStringLiteral("{files}"), QStringLiteral("{file}"),
+                              QStringLiteral("{folder}"), QStringLiteral("{name}")};
     for (const RawRow& row : kRaw) {
         const QSet<QString> spanish = placeholders(q(row.es));
         for (const QString& p : spanish) EXPECT_TRUE(known.contains(p)) << row.key << ": " << p.toStdString();

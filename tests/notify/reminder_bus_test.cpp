@@ -74,6 +74,23 @@ TEST_F(ServiceOnBus, DeliversAReminderAndNotACancelledOne) {
               ReminderResult::pastDate);
 }
 
+// A project that came back whole (import, restore): its reminder still
+// ahead rings under its stored id; the one gone by is not raised again.
+TEST_F(ServiceOnBus, SchedulesAgainOnlyTheRemindersAheadOfAProject) {
+    startServer();
+    const QDateTime soon = QDateTime::currentDateTime().addSecs(3);
+    auto stamp = [](const QDateTime& t) { return t.toString("yyyy-MM-ddTHH:mm:ss.zzz").toStdString(); };
+    const Json project = {{"events", Json::array({{{"title", "Mudanza"},
+                                                   {"reminders", Json::array({{{"id", "1"}, {"at", stamp(soon)}, {"note", "Keys"}, {"notificationId", 501}},
+                                                                              {{"id", "2"}, {"at", "2020-01-01T10:00:00.000"}, {"notificationId", 502}},
+                                                                              {{"id", "3"}, {"at", stamp(soon)}, {"notificationId", "503"}}})}}})}};
+    EXPECT_EQ(QCoro::waitFor(ReminderService::schedulePendingOf(project)), 1);
+    sleepUntilMs(soon.toMSecsSinceEpoch() + 1800);
+    const auto shown = notifiesTitled("Recordatorio: Mudanza");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].value("body").toString(), QStringLiteral("Keys"));
+}
+
 // The library loads, but no server answers: initialised all the same, and
 // every later request fails.
 TEST_F(ServiceOnBus, WithoutServer) {

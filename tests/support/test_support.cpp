@@ -69,6 +69,10 @@ struct FreshStorage::Impl {
 FreshStorage::FreshStorage() : d(new Impl) {
     d->oldHome = qgetenv("HOME");
     useHome(d->dir.path());
+    // The storage layer's start-up repair runs first in its queue; a test
+    // that writes files behind its back starts after it.
+    StorageService::Blocking::storagePath();
+    StorageService::_queuePool()->waitForDone();
 }
 
 FreshStorage::~FreshStorage() {

@@ -5,6 +5,7 @@
 #include "screens/screen_factories.h"
 #include "services/archive_service.h"
 #include "services/backup_service.h"
+#include "widgets/user_action.h"
 #include "services/settings_controllers.h"
 #include "services/translations.h"
 #include "widgets/dialogs.h"
@@ -390,6 +391,9 @@ QCoro::Task<void> ProjectsScreen::loadProjects() {
     _suggestions = std::move(suggestions);
     _loading = false;
     rebuild();
+    // What the storage layer mended on its own (a damaged list rebuilt).
+    for (const UserError& notice : StorageService::takeNotices())
+        ui::showMessage(ui::failureText(std::make_exception_ptr(notice), "actionFailed"), ui::MessageKind::warning, 8000);
 }
 
 // ---------------------------------------------------------------- list input
