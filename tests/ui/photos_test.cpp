@@ -229,7 +229,7 @@ TEST_F(PhotoScreens, AddOpenPageZoomCommentAndDelete) {
     ASSERT_TRUE(waitUntil([&] {
         s->grid()->viewport()->repaint();
         for (const Photo& p : s->items()) {
-            const auto* pic = ui::PictureCache::instance().find(p.path, cellRect(s, 0).size() * s->devicePixelRatioF(), true);
+            const auto* pic = media::PhotoCellDelegate::cellPicture(p.path, cellRect(s, 0).size(), s->devicePixelRatioF());
             if (!pic || !pic->ok()) return false;
         }
         return true;
