@@ -181,7 +181,13 @@ void OneCardPager::present(int index, int count, const QString& label, QWidget* 
     nav_->setVisible(count > 1);
     label_->setText(label + QString::number(index + 1) + QLatin1Char(' ') + T::get("of") + QLatin1Char(' ') +
                     QString::number(count));
-    if (card_) card_->deleteLater();
+    if (card_) {
+        // Out of the layout at once: two cards side by side for a moment
+        // would make the window grow to hold both.
+        cardHost_->layout()->removeWidget(card_);
+        card_->hide();
+        card_->deleteLater();
+    }
     card_ = card;
     if (card_) {
         card_->setParent(cardHost_);
