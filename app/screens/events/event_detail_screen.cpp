@@ -16,6 +16,7 @@
 #include "widgets/tabs.h"
 #include "widgets/text_style.h"
 #include "widgets/theme.h"
+#include "widgets/page_frame.h"
 #include "widgets/top_bar.h"
 #include "widgets/two_line_title.h"
 
@@ -151,39 +152,22 @@ QLabel* mutedLabel(const QString& text, QWidget* parent, int px = 13) {
     return l;
 }
 
-// A column of at most 760 px, centred in the scroll area.
-QWidget* centredColumn(QScrollArea* scroll, QVBoxLayout** column) {
-    auto* host = new QWidget;
-    auto* row = new QHBoxLayout(host);
-    row->setContentsMargins(16, 16, 16, 24);
-    auto* inner = new QWidget(host);
-    inner->setMaximumWidth(760);
-    inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    *column = new QVBoxLayout(inner);
-    (*column)->setContentsMargins(0, 0, 0, 0);
-    (*column)->setSpacing(10);
-    row->addWidget(inner, 1);
-    scroll->setWidget(host);
-    return inner;
-}
-
 }  // namespace
 
 EventDetailScreen::EventDetailScreen(QString projectId, Event event, int initialTab, QWidget* parent)
     : Screen(parent), projectId_(std::move(projectId)), event_(event), currentEvent_(std::move(event)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
+    ui::PageOptions barOnly;
+    barOnly.scroll = false;
+    ui::PageFrame frame(this, barOnly);
+    QVBoxLayout* layout = frame.layout();
+    bar_ = frame.bar();
     title_ = new ui::TwoLineTitle(T::get("event"), currentEvent_.title, currentEvent_.title, bar_);
     bar_->setTitleWidget(title_);
     edit_ = bar_->addAction(QStringLiteral("edit"), T::get("edit"), QStringLiteral("editEvent"));
     delete_ = bar_->addAction(QStringLiteral("delete"), T::get("delete"), QStringLiteral("deleteEvent"));
     delete_->setIcon(ui::icon(QStringLiteral("delete"), QColor(0xFFE57373)));
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
     connect(edit_, &QToolButton::clicked, this, [this] { async::detach(_edit()); });
     connect(delete_, &QToolButton::clicked, this, [this] { async::detach(_delete()); });
-    layout->addWidget(bar_);
 
     tabs_ = new ui::TabBar(this);
     tabs_->addTab(QStringLiteral("grid"), T::get("content"));
@@ -192,11 +176,8 @@ EventDetailScreen::EventDetailScreen(QString projectId, Event event, int initial
     layout->addWidget(tabs_);
     stack_ = new QStackedWidget(this);
     for (int i = 0; i < 3; ++i) {
-        auto* scroll = new QScrollArea(stack_);
+        QScrollArea* scroll = ui::newScrollArea(stack_);
         scroll->setObjectName(QStringLiteral("tabPage%1").arg(i));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         stack_->addWidget(scroll);
         scrolls_[static_cast<size_t>(i)] = scroll;
     }
@@ -247,13 +228,7 @@ void EventDetailScreen::rebuild() {
 }
 
 QWidget* EventDetailScreen::freshPage(int tab) {
-    QScrollArea* scroll = scrolls_[static_cast<size_t>(tab)];
-    const int keep = scroll->verticalScrollBar() ? scroll->verticalScrollBar()->value() : 0;
-    if (QWidget* old = scroll->takeWidget()) old->deleteLater();
-    QVBoxLayout* column = nullptr;
-    QWidget* inner = centredColumn(scroll, &column);
-    QTimer::singleShot(0, scroll, [scroll, keep] { scroll->verticalScrollBar()->setValue(keep); });
-    return inner;
+    return ui::setColumn(scrolls_[static_cast<size_t>(tab)], {}, true).column;
 }
 
 // ---------------------------------------------------------------- content

@@ -11,6 +11,7 @@
 #include "widgets/spinner.h"
 #include "widgets/text_style.h"
 #include "widgets/theme.h"
+#include "widgets/page_frame.h"
 #include "widgets/top_bar.h"
 #include "widgets/two_line_title.h"
 
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -79,10 +79,8 @@ void paintArrow(QToolButton* b) {
 
 NotesScreen::NotesScreen(QString projectId, Event event, QWidget* parent)
     : Screen(parent), projectId_(std::move(projectId)), event_(event), currentEvent_(std::move(event)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
+    ui::PageFrame frame(this);
+    bar_ = frame.bar();
     title_ = new ui::TwoLineTitle(T::get("notes"), currentEvent_.title, QString(), bar_);
     bar_->setTitleWidget(title_);
     addAction_ = bar_->addAction(QStringLiteral("add"), T::get("addNote"), QStringLiteral("addNoteAction"));
@@ -91,22 +89,9 @@ NotesScreen::NotesScreen(QString projectId, Event event, QWidget* parent)
     addAction_->setIconSize(QSize(18, 18));
     addAction_->setStyleSheet(QStringLiteral("font-size: 10px; padding: 2px 8px;"));
     connect(addAction_, &QToolButton::clicked, this, [this] { async::detach(_addQuickNote()); });
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
-    layout->addWidget(bar_);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* host = new QWidget;
-    auto* hl = new QHBoxLayout(host);
-    hl->setContentsMargins(16, 16, 16, 24);
-    auto* inner = new QWidget(host);
-    inner->setMaximumWidth(760);
-    hl->addWidget(inner, 1);
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QWidget* inner = frame.column();
+    QVBoxLayout* column = frame.columnLayout();
 
     switcher_ = new QFrame(inner);
     switcher_->setObjectName(QStringLiteral("eventSwitcher"));
@@ -192,8 +177,6 @@ NotesScreen::NotesScreen(QString projectId, Event event, QWidget* parent)
     quickLayout_->setSpacing(8);
     column->addWidget(quickArea_);
     column->addStretch(1);
-    scroll->setWidget(host);
-    layout->addWidget(scroll, 1);
 
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, [this] { build(); });
     build();

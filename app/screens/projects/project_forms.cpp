@@ -8,6 +8,7 @@
 #include "widgets/navigator.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/page_frame.h"
 #include "widgets/top_bar.h"
 
 #include <QAction>
@@ -25,22 +26,13 @@ namespace {
 
 // A scrolling body whose column fills narrow windows and stays readable in
 // wide ones.
-QVBoxLayout* formColumn(QVBoxLayout* screenLayout, QWidget* owner) {
-    auto* scroll = new QScrollArea(owner);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(20, 24, 20, 20);
-    auto* column = new QWidget(content);
-    column->setMaximumWidth(640);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    row->addWidget(column, 1, Qt::AlignTop);
-    scroll->setWidget(content);
-    screenLayout->addWidget(scroll, 1);
-    return layout;
+ui::PageOptions formPage() {
+    ui::PageOptions o;
+    o.column.maxWidth = 640;
+    o.column.margins = QMargins(20, 24, 20, 20);
+    o.column.spacing = 0;
+    o.column.alignTop = true;
+    return o;
 }
 
 QPlainTextEdit* fourLineField(QWidget* parent) {
@@ -62,13 +54,9 @@ QString captionStyle() {
 
 NewProjectScreen::NewProjectScreen(QWidget* parent) : Screen(parent) {
     setProperty("screenName", QStringLiteral("newProject"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
-    layout->addWidget(bar_);
-    QVBoxLayout* col = formColumn(layout, this);
+    ui::PageFrame frame(this, formPage());
+    bar_ = frame.bar();
+    QVBoxLayout* col = frame.columnLayout();
 
     nameHeading_ = new QLabel(this);
     nameHeading_->setStyleSheet(headingStyle());
@@ -135,11 +123,8 @@ EditProjectScreen::EditProjectScreen(QString projectId, QString name, QString de
     : Screen(parent), projectId_(std::move(projectId)) {
     setProperty("screenName", QStringLiteral("editProject"));
     const ui::Colors& c = ui::Theme::instance().colors();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
+    ui::PageFrame frame(this, formPage());
+    bar_ = frame.bar();
     barSpinner_ = new ui::Spinner(bar_, 20);
     barSpinner_->setEnabled(false);
     barSpinner_->hide();
@@ -147,8 +132,7 @@ EditProjectScreen::EditProjectScreen(QString projectId, QString name, QString de
     saveAction_ = bar_->addAction(QStringLiteral("check"), T::get("save"), QStringLiteral("saveAction"));
     saveAction_->setIcon(projects::icon(QStringLiteral("save"), ui::Theme::lightColors().topBarForeground, 22));
     connect(saveAction_, &QToolButton::clicked, this, [this] { async::detach(saveChanges()); });
-    layout->addWidget(bar_);
-    QVBoxLayout* col = formColumn(layout, this);
+    QVBoxLayout* col = frame.columnLayout();
 
     nameCaption_ = new QLabel(this);
     nameCaption_->setStyleSheet(captionStyle());

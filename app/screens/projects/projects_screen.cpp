@@ -12,6 +12,7 @@
 #include "widgets/navigator.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/page_frame.h"
 #include "widgets/top_bar.h"
 
 #include <QApplication>
@@ -167,11 +168,12 @@ QToolButton* ProjectsScreen::_appBarButton(const QString& iconName, const char* 
 }
 
 void ProjectsScreen::buildUi() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    bar_ = new ui::TopBar(this, false);
+    ui::PageOptions barOnly;
+    barOnly.withBack = false;
+    barOnly.scroll = false;
+    ui::PageFrame frame(this, barOnly);
+    QVBoxLayout* layout = frame.layout();
+    bar_ = frame.bar();
     bar_->setFixedHeight(60);
     connect(_appBarButton(QStringLiteral("add"), "newProject", QStringLiteral("newProject")), &QToolButton::clicked,
             this, [this] { async::detach(openNewProject()); });
@@ -189,7 +191,6 @@ void ProjectsScreen::buildUi() {
     connect(_appBarButton(QStringLiteral("exit"), "exit", QStringLiteral("exit")), &QToolButton::clicked, this,
             [this] { async::detach(_exit()); });
     bar_->layout()->addItem(new QSpacerItem(4, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    layout->addWidget(bar_);
 
     // Narrow windows: the title moves to a strip under the bar.
     titleStrip_ = new QWidget(this);
