@@ -12,6 +12,7 @@
 #include "widgets/text_style.h"
 #include "widgets/theme.h"
 #include "widgets/page_frame.h"
+#include "widgets/swipe_tracker.h"
 #include "widgets/top_bar.h"
 #include "widgets/two_line_title.h"
 
@@ -330,8 +331,8 @@ void NotesScreen::buildQuickNotes() {
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ui::setTextStyle(text, 15, QFont::Normal, {}, QStringLiteral("border: none;"));
     cl->addWidget(text);
-    card->installEventFilter(this);
-    text->installEventFilter(this);
+    auto* swipes = new ui::SwipeTracker(card);
+    connect(swipes, &ui::SwipeTracker::swiped, this, [this](std::optional<double> v) { _onSwipeEnd(v); });
     quickLayout_->addWidget(card);
     card_ = card;
 }
@@ -344,52 +345,7 @@ void NotesScreen::showQuickNote(int index) {
 }
 
 void NotesScreen::_onSwipeEnd(std::optional<double> v) {
-    if (!v) return;
-    if (*v < -kSwipeVelocity && quickNoteIndex_ < static_cast<int>(quickNotes_.size()) - 1)
-        showQuickNote(quickNoteIndex_ + 1);
-    else if (*v > kSwipeVelocity && quickNoteIndex_ > 0)
-        showQuickNote(quickNoteIndex_ - 1);
-}
-
-bool NotesScreen::eventFilter(QObject* o, QEvent* e) {
-    if (!card_ || (o != card_ && o->parent() != card_)) return Screen::eventFilter(o, e);
-    switch (e->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        dragging_ = m->button() == Qt::LeftButton;
-        lastPos_ = m->globalPosition();
-        dragClock_.start();
-        lastMs_ = 0;
-        velocity_ = 0;
-        haveVelocity_ = false;
-        break;
-    }
-    case QEvent::MouseMove: {
-        if (!dragging_) break;
-        auto* m = static_cast<QMouseEvent*>(e);
-        const qint64 t = dragClock_.elapsed();
-        const qint64 dt = qMax<qint64>(1, t - lastMs_);
-        const double v = (m->globalPosition().x() - lastPos_.x()) * 1000.0 / static_cast<double>(dt);
-        velocity_ = haveVelocity_ ? 0.6 * v + 0.4 * velocity_ : v;
-        haveVelocity_ = true;
-        lastPos_ = m->globalPosition();
-        lastMs_ = t;
-        break;
-    }
-    case QEvent::MouseButtonRelease: {
-        if (!dragging_) break;
-        dragging_ = false;
-        // A drag that stopped before the release ends without speed.
-        const bool stale = dragClock_.elapsed() - lastMs_ > 120;
-        if (haveVelocity_) {
-            const double v = stale ? 0.0 : velocity_;
-            QTimer::singleShot(0, this, [this, v] { _onSwipeEnd(v); });
-        }
-        break;
-    }
-    default: break;
-    }
-    return Screen::eventFilter(o, e);
+    showQuickNote(ui::swipeTarget(v, quickNoteIndex_, static_cast<int>(quickNotes_.size())));
 }
 
 // ---------------------------------------------------------------- loading
