@@ -6,7 +6,7 @@
 #include "services/storage_service.h"
 #include "widgets/assets.h"
 #include "widgets/navigator.h"
-#include "widgets/pictograms.h"
+#include "widgets/icons.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 

@@ -130,7 +130,7 @@ EditProjectScreen::EditProjectScreen(QString projectId, QString name, QString de
     barSpinner_->hide();
     bar_->layout()->addWidget(barSpinner_);
     saveAction_ = bar_->addAction(QStringLiteral("check"), T::get("save"), QStringLiteral("saveAction"));
-    saveAction_->setIcon(projects::icon(QStringLiteral("save"), ui::Theme::lightColors().topBarForeground, 22));
+    saveAction_->setIcon(ui::icon(QStringLiteral("save"), ui::Theme::lightColors().topBarForeground, 22));
     connect(saveAction_, &QToolButton::clicked, this, [this] { async::detach(saveChanges()); });
     QVBoxLayout* col = frame.columnLayout();
 
@@ -140,7 +140,7 @@ EditProjectScreen::EditProjectScreen(QString projectId, QString name, QString de
     col->addSpacing(6);
     name_ = new QLineEdit(name, this);
     name_->setObjectName(QStringLiteral("projectName"));
-    name_->addAction(projects::icon(QStringLiteral("folder"), c.muted, 20), QLineEdit::LeadingPosition);
+    name_->addAction(ui::icon(QStringLiteral("folder"), c.muted, 20), QLineEdit::LeadingPosition);
     connect(name_, &QLineEdit::returnPressed, this, [this] { async::detach(saveChanges()); });
     col->addWidget(name_);
     col->addSpacing(16);
@@ -161,7 +161,7 @@ EditProjectScreen::EditProjectScreen(QString projectId, QString name, QString de
     save_->setCursor(Qt::PointingHandCursor);
     save_->setStyleSheet(QStringLiteral("font-size: 18px;"));
     save_->setIconSize(QSize(20, 20));
-    save_->setIcon(projects::icon(QStringLiteral("save"), c.onPrimary, 20));
+    save_->setIcon(ui::icon(QStringLiteral("save"), c.onPrimary, 20));
     buttonSpinner_ = new ui::Spinner(save_, 18);
     buttonSpinner_->hide();
     connect(save_, &QPushButton::clicked, this, [this] { async::detach(saveChanges()); });
@@ -186,7 +186,7 @@ void EditProjectScreen::showSaving() {
     save_->setEnabled(!_saving);
     // While saving the button shows a small ring before its text.
     save_->setText(_saving ? QStringLiteral("      ") + T::get("backingUp") : T::get("save"));
-    save_->setIcon(_saving ? QIcon() : projects::icon(QStringLiteral("save"), ui::Theme::instance().colors().onPrimary, 20));
+    save_->setIcon(_saving ? QIcon() : ui::icon(QStringLiteral("save"), ui::Theme::instance().colors().onPrimary, 20));
     buttonSpinner_->setVisible(_saving);
     if (_saving) {
         const int textWidth = save_->fontMetrics().horizontalAdvance(save_->text());
