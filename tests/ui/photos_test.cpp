@@ -267,6 +267,28 @@ TEST_F(PhotoScreens, AddOpenPageZoomCommentAndDelete) {
     EXPECT_DOUBLE_EQ(v->view()->scale(), 1.0);
     QTest::mouseDClick(v->view(), Qt::LeftButton, {}, mid.toPoint());
     EXPECT_GT(v->view()->scale(), 1.0);
+    // A quick drag to the left on a zoomed picture pans it; unzoomed, it moves on.
+    auto swipeLeft = [&] {
+        const QPoint start = mid.toPoint();
+        auto send = [&](QEvent::Type type, QPoint at) {
+            QMouseEvent e(type, at, v->view()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(v->view(), &e);
+        };
+        send(QEvent::MouseButtonPress, start);
+        for (int i = 1; i <= 6; ++i) {
+            send(QEvent::MouseMove, start - QPoint(30 * i, 0));
+            QTest::qWait(5);
+        }
+        send(QEvent::MouseButtonRelease, start - QPoint(180, 0));
+        QTest::qWait(20);
+    };
+    swipeLeft();
+    EXPECT_EQ(v->currentIndex(), 0);
+    v->view()->resetZoom();
+    swipeLeft();
+    EXPECT_EQ(v->currentIndex(), 1);
+    v->_goTo(0);
 
     // Meanwhile a photo is added elsewhere: the comment's save keeps it.
     Json p = project();

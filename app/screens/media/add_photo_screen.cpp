@@ -11,6 +11,7 @@
 #include "widgets/top_bar.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -105,6 +106,16 @@ AddPhotoScreen::AddPhotoScreen(QWidget* parent) : AddMediaScreen(media::photoKin
     comment_->setObjectName(QStringLiteral("commentField"));
     addSaveButton("savePhoto");
     connect(this, &AddMediaScreen::chosenChanged, this, [this] { preview_->setPath(chosenPath()); });
+}
+
+void AddPhotoScreen::retranslate() {
+    frame_.bar()->setTitle(T::get("addPhoto"));
+    gallery_->setText(T::get("selectFromGallery"));
+    camera_->setText(T::get("takePhoto"));
+    comment_->setPlaceholderText(T::get("audioComment"));
+    if (auto* caption = frame_.column()->findChild<QLabel*>(QStringLiteral("caption"))) caption->setText(T::get("photoComment"));
+    saveButton()->setText(T::get("savePhoto"));
+    preview_->update();
 }
 
 void AddPhotoScreen::_pickImage() {
