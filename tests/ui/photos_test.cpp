@@ -239,6 +239,9 @@ TEST_F(PhotoScreens, AddOpenPageZoomCommentAndDelete) {
     QTest::mouseClick(s->grid()->viewport(), Qt::LeftButton, {}, cellRect(s, 1).center());
     auto* v = qobject_cast<PhotoDetailScreen*>(nav.top());
     ASSERT_NE(v, nullptr);
+    const int depth = nav.depth();
+    s->openPhoto(1);  // a second ask (the list's own activation) opens no second viewer
+    EXPECT_EQ(nav.depth(), depth);
     EXPECT_EQ(v->currentIndex(), 1);
     EXPECT_EQ(v->title(), T::get("statsPhotos") + " 2 / 3");
     ASSERT_TRUE(waitUntil([&] { return v->pictureSettled(); }));

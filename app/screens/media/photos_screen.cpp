@@ -240,7 +240,8 @@ void PhotosScreen::resizeEvent(QResizeEvent* e) {
 }
 
 void PhotosScreen::openPhoto(int row) {
-    if (row < 0 || row >= itemCount() || !navigator()) return;
+    // A click and the list's own activation may both ask: one viewer opens.
+    if (row < 0 || row >= itemCount() || !navigator() || navigator()->top() != this) return;
     // The viewer pages through the photos shown here, the ones added during
     // this visit included.
     Event shown = event();
