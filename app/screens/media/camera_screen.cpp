@@ -182,6 +182,7 @@ CameraScreen::CameraScreen(QWidget* parent) : Screen(parent) {
     auto* areaLayout = new QVBoxLayout(area_);
     areaLayout->addStretch(1);
     spinner_ = new ui::Spinner(area_, 40);
+    spinner_->setColor(Qt::white);
     areaLayout->addWidget(spinner_, 0, Qt::AlignHCenter);
     waiting_ = new QLabel(T::get("cameraUnavailable"), area_);
     waiting_->setObjectName(QStringLiteral("cameraWaiting"));
@@ -215,6 +216,7 @@ CameraScreen::CameraScreen(QWidget* parent) : Screen(parent) {
     disc->setStyleSheet(QStringLiteral("background: white; border-radius: 26px;"));
     disc->setAttribute(Qt::WA_TransparentForMouseEvents);
     shutterSpinner_ = new ui::Spinner(shutter_, 36);
+    shutterSpinner_->setColor(Qt::white);
     shutterSpinner_->setGeometry(18, 18, 36, 36);
     shutterSpinner_->hide();
     connect(shutter_, &QToolButton::clicked, this, [this] { async::detach(_takePhoto()); });
