@@ -432,6 +432,15 @@ TEST_F(PhotoScreens, TheCameraWaitsWithoutOneAndGivesItsPictureToTheForm) {
     ASSERT_TRUE(waitUntil([&] { return page->ready(); }));
     nav.popScreen(page);
 
+    // A camera that cannot zoom shows no zoom label.
+    cams.hi = 1.0;
+    page = new CameraScreen;
+    nav.pushNoWait(page);
+    ASSERT_TRUE(waitUntil([&] { return page->ready(); }));
+    EXPECT_FALSE(page->zoomLabel()->isVisibleTo(page));
+    nav.popScreen(page);
+    cams.hi = 4.0;
+
     // From the add form: a picture taken, then one from the gallery: only the
     // gallery's is saved.
     PhotosScreen* s = openGrid();
@@ -456,4 +465,31 @@ TEST_F(PhotoScreens, TheCameraWaitsWithoutOneAndGivesItsPictureToTheForm) {
     ASSERT_TRUE(waitUntil([&] { return s->itemCount() == 1; }));
     EXPECT_TRUE(QString::fromStdString(storedPhotos()[0]["path"]).endsWith("_green.png"));
     EXPECT_EQ(QDir(StorageService::Blocking::mediaPath("photos")).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(PhotoScreens, OnePhotoHasNoArrowsNorDotsAndSwipesKeepIt) {
+    Json p = project();
+    p["events"][0]["photos"] = Json::array({Json{{"id", "only"}, {"path", jpeg.toStdString()}, {"comment", "c"}}});
+    StorageService::Blocking::saveProject(p);
+    const Event e = Event::fromJson(storedEvent());
+    auto* v = new PhotoDetailScreen(Photo::fromJson(e.photos[0]), projectId, e);
+    nav.pushNoWait(v);
+    QApplication::processEvents();
+    EXPECT_FALSE(v->previousButton()->isVisibleTo(v));
+    EXPECT_FALSE(v->nextButton()->isVisibleTo(v));
+    EXPECT_FALSE(v->dots()->isVisibleTo(v));
+    QTest::keyClick(v, Qt::Key_Right);
+    v->_goTo(1);
+    EXPECT_EQ(v->currentIndex(), 0);
+    EXPECT_EQ(v->title(), T::get("statsPhotos") + " 1 / 1");
+    // A photo not among the event's: shown, at position 0.
+    Photo stranger;
+    stranger.id = "x";
+    stranger.path = png;
+    stranger.comment = "stranger";
+    auto* w = new PhotoDetailScreen(stranger, projectId, e);
+    nav.pushNoWait(w);
+    EXPECT_EQ(w->currentIndex(), 0);
+    EXPECT_EQ(w->currentPhoto().id, "x");
+    EXPECT_EQ(w->commentField()->toPlainText(), "stranger");
 }
