@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
@@ -119,31 +120,16 @@ protected:
     }
 };
 
-// 36 x 36, cropped to fill; decoded at that size and kept per file.
-QPixmap thumbnail(const QString& path, int size) {
-    static QHash<QString, QPixmap> cache;
-    const QFileInfo info(path);
-    const QString key = path + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
-                        QLatin1Char('|') + QString::number(size);
-    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
-    const ui::Picture picture = ui::decodePicture(path, QSize(size * 2, size * 2), true);
-    QPixmap out;
-    if (picture.ok()) {
-        QPixmap pm(size * 2, size * 2);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(0, 0, size * 2, size * 2), 10, 10);
-        p.setClipPath(clip);
-        p.drawImage(QPoint(0, 0), picture.image);
-        p.end();
-        pm.setDevicePixelRatio(2);
-        out = pm;
-    }
-    if (cache.size() > 256) cache.clear();
-    cache.insert(key, out);
-    return out;
+// A 36 x 36 thumbnail, cropped to fill: decoded off the UI thread at twice
+// that size with its corners rounded. Null while it is decoded or when the
+// file is no picture; *pending tells the first from the second.
+QPixmap thumbnail(const QString& path, int size, bool* pending) {
+    const ui::Picture* picture = ui::PictureCache::instance().find(path, QSize(size * 2, size * 2), true, 10);
+    *pending = picture == nullptr;
+    if (!picture || !picture->ok()) return {};
+    QPixmap pm = QPixmap::fromImage(picture->image);
+    pm.setDevicePixelRatio(2);
+    return pm;
 }
 
 QLabel* mutedLabel(const QString& text, QWidget* parent, int px = 13) {
@@ -314,6 +300,7 @@ void EventDetailScreen::buildContentTab() {
             auto* thumbs = new QHBoxLayout;
             thumbs->setSpacing(6);
             int shown = 0;
+            QSet<QString> pending;
             for (const Json& photo : currentEvent_.photos) {
                 if (shown == 4) break;
                 ++shown;
@@ -322,7 +309,9 @@ void EventDetailScreen::buildContentTab() {
                 t->setFixedSize(36, 36);
                 t->setAlignment(Qt::AlignCenter);
                 const QString path = json::textOr(photo, "path");
-                const QPixmap pm = !path.isEmpty() && QFileInfo::exists(path) ? thumbnail(path, 36) : QPixmap();
+                bool decoding = false;
+                const QPixmap pm = !path.isEmpty() && QFileInfo::exists(path) ? thumbnail(path, 36, &decoding) : QPixmap();
+                if (decoding) pending.insert(path);
                 if (!pm.isNull()) {
                     t->setPixmap(pm);
                     t->setProperty("placeholder", false);
@@ -337,6 +326,11 @@ void EventDetailScreen::buildContentTab() {
             }
             thumbs->addStretch(1);
             text->addLayout(thumbs);
+            // The page shows its thumbnails once they are decoded.
+            if (!pending.isEmpty())
+                connect(&ui::PictureCache::instance(), &ui::PictureCache::ready, inner, [this, pending](const QString& p) {
+                    if (pending.contains(p)) buildContentTab();
+                });
         } else {
             auto* preview = new ui::ElidedLabel(frame);
             preview->setObjectName(QStringLiteral("cardPreview"));
