@@ -10,6 +10,7 @@
 #include "widgets/month_calendar.h"
 #include "widgets/navigator.h"
 #include "widgets/theme.h"
+#include "widgets/page_frame.h"
 #include "widgets/top_bar.h"
 
 #include <QHBoxLayout>
@@ -113,16 +114,15 @@ CalendarScreen::CalendarScreen(QString projectId, QString projectName, QWidget* 
     : Screen(parent), projectId_(std::move(projectId)), projectName_(std::move(projectName)) {
     const ui::Colors& c = ui::Theme::instance().colors();
     selectedDay_ = focusedDay_ = QDate::currentDate();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    bar_ = new ui::TopBar(this);
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
+    ui::PageOptions barOnly;
+    barOnly.scroll = false;
+    ui::PageFrame frame(this, barOnly);
+    QVBoxLayout* outer = frame.layout();
+    bar_ = frame.bar();
     title_ = new ui::TwoLineTitle(T::get("calendarTitle"), projectName_, {}, bar_);
     title_->setObjectName(QStringLiteral("calendarTitle"));
     title_->setColor(c.topBarTitle);
     bar_->setTitleWidget(title_);
-    outer->addWidget(bar_);
 
     auto* content = new QWidget(this);
     auto* cl = new QVBoxLayout(content);
@@ -162,10 +162,7 @@ CalendarScreen::CalendarScreen(QString projectId, QString projectName, QWidget* 
     el->addWidget(emptyText_);
     el->addStretch(2);
     body_->addWidget(empty);
-    auto* scroll = new QScrollArea(body_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea* scroll = ui::newScrollArea(body_);
     cardsBox_ = new QWidget;
     cardsLayout_ = new QVBoxLayout(cardsBox_);
     cardsLayout_->setContentsMargins(0, 0, 0, 12);

@@ -3,6 +3,7 @@
 
 #include <QScrollArea>
 
+#include "widgets/page_frame.h"
 #include "widgets/theme.h"
 
 #include <QBoxLayout>
@@ -57,10 +58,7 @@ struct ScrollPage {
     QVBoxLayout* column;
 };
 inline ScrollPage scrollPage(const QMargins& margins, int maxWidth) {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea* scroll = ui::newScrollArea(nullptr);
     auto* body = new QWidget(scroll);
     auto* outer = new QVBoxLayout(body);
     outer->setContentsMargins(margins);

@@ -6,8 +6,9 @@
 #include "services/storage_service.h"
 #include "widgets/assets.h"
 #include "widgets/navigator.h"
-#include "widgets/pictograms.h"
+#include "widgets/icons.h"
 #include "widgets/spinner.h"
+#include "widgets/page_frame.h"
 #include "widgets/theme.h"
 
 #include <QDebug>
@@ -129,9 +130,7 @@ LanguageScreen::LanguageScreen(bool fromSettings, QWidget* parent) : Screen(pare
     wl->addStretch(1);
     stack_->addWidget(waiting);
 
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea* scroll = ui::newScrollArea(stack_);
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("languageContent"));
     auto* page = new QVBoxLayout(content);

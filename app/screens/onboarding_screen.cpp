@@ -6,7 +6,7 @@
 #include "services/translations.h"
 #include "widgets/navigator.h"
 #include "widgets/page_view.h"
-#include "widgets/pictograms.h"
+#include "widgets/icons.h"
 #include "widgets/theme.h"
 
 #include <QDebug>

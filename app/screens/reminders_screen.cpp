@@ -11,6 +11,7 @@
 #include "widgets/spinner.h"
 #include "widgets/text_style.h"
 #include "widgets/theme.h"
+#include "widgets/page_frame.h"
 #include "widgets/top_bar.h"
 #include "widgets/two_line_title.h"
 
@@ -178,16 +179,15 @@ void ReminderListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
 
 
 RemindersScreen::RemindersScreen(QWidget* parent) : Screen(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
+    ui::PageOptions barOnly;
+    barOnly.scroll = false;
+    ui::PageFrame frame(this, barOnly);
+    QVBoxLayout* layout = frame.layout();
+    bar_ = frame.bar();
     bar_->setTitle(T::get("myReminders"));
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
     // The desktop's form of pulling the list down: a refresh action and F5.
     auto* refresh = bar_->addAction(QStringLiteral("refresh"), QString(), QStringLiteral("refreshReminders"));
     connect(refresh, &QToolButton::clicked, this, [this] { async::detach(_load()); });
-    layout->addWidget(bar_);
 
     body_ = new QStackedWidget(this);
     auto* loadingPage = new QWidget(body_);

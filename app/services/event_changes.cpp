@@ -1,6 +1,7 @@
 #include "services/event_changes.h"
 
 #include "models/timestamps.h"
+#include "services/async.h"
 #include "services/storage_service.h"
 
 #include <set>
@@ -69,21 +70,25 @@ QCoro::Task<bool> applyEdit(QString projectId, Event edited) {
 // ---------------------------------------------------------------- media items
 
 QCoro::Task<std::optional<std::vector<Json>>> loadItems(QString projectId, QString eventId, QString key) {
-    const auto project = co_await StorageService::loadProject(projectId);
-    if (!project) co_return std::nullopt;
-    auto events = project->find("events");
-    if (events == project->end() || !events->is_array()) co_return std::nullopt;
-    const std::string id = eventId.toStdString();
-    for (const Json& stored : *events) {
-        if (!idIs(stored, id)) continue;
-        std::vector<Json> items;
-        auto list = stored.find(key.toStdString());
-        if (list != stored.end() && list->is_array())
-            for (const Json& item : *list)
-                if (item.is_object()) items.push_back(item);
-        co_return items;
-    }
-    co_return std::nullopt;
+    // Read and picked out on a worker: a long list never crosses the UI thread whole.
+    auto job = [projectId, eventId, key]() -> std::optional<std::vector<Json>> {
+        auto project = StorageService::Blocking::loadProject(projectId);
+        if (!project) return std::nullopt;
+        auto events = project->find("events");
+        if (events == project->end() || !events->is_array()) return std::nullopt;
+        const std::string id = eventId.toStdString();
+        for (Json& stored : *events) {
+            if (!idIs(stored, id)) continue;
+            std::vector<Json> items;
+            auto list = stored.find(key.toStdString());
+            if (list != stored.end() && list->is_array())
+                for (Json& item : *list)
+                    if (item.is_object()) items.push_back(std::move(item));
+            return items;
+        }
+        return std::nullopt;
+    };
+    co_return co_await async::run(std::move(job));
 }
 
 QCoro::Task<bool> appendItem(QString projectId, QString eventId, QString key, Json item) {

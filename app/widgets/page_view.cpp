@@ -89,9 +89,7 @@ void PageView::mousePressEvent(QMouseEvent* e) {
     dragging_ = false;
     pressPos_ = e->position();
     pressOffset_ = offset_;
-    lastX_ = e->position().x();
-    lastMoveMs_ = QDateTime::currentMSecsSinceEpoch();
-    velocity_ = 0;
+    velocity_.press(e->position());
     e->accept();
 }
 
@@ -103,11 +101,7 @@ void PageView::mouseMoveEvent(QMouseEvent* e) {
         dragging_ = true;
         anim_->stop();
     }
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const double dt = std::max<qint64>(1, now - lastMoveMs_);
-    velocity_ = (e->position().x() - lastX_) / dt;  // pixels per ms
-    lastX_ = e->position().x();
-    lastMoveMs_ = now;
+    velocity_.move(e->position());
     // A little resistance beyond the first and the last page.
     double o = pressOffset_ - d.x() / width();
     if (o < 0) o /= 3;
@@ -119,7 +113,7 @@ void PageView::mouseMoveEvent(QMouseEvent* e) {
 void PageView::mouseReleaseEvent(QMouseEvent* e) {
     if (!pressed_) return QWidget::mouseReleaseEvent(e);
     pressed_ = false;
-    if (dragging_) settle(velocity_);
+    if (dragging_) settle(velocity_.release().value_or(0));
     dragging_ = false;
     e->accept();
 }
@@ -127,7 +121,7 @@ void PageView::mouseReleaseEvent(QMouseEvent* e) {
 void PageView::settle(double velocity) {
     // A quick flick turns the page; a slow drag turns it past the halfway mark.
     int target = int(std::lround(offset_));
-    if (std::abs(velocity) > 0.5) target = velocity < 0 ? int(std::ceil(pressOffset_ + 0.01)) : int(std::floor(pressOffset_ - 0.01));
+    if (std::abs(velocity) > 500) target = velocity < 0 ? int(std::ceil(pressOffset_ + 0.01)) : int(std::floor(pressOffset_ - 0.01));
     animateToPage(target);
 }
 

@@ -2,6 +2,8 @@
 // keys, or animateToPage) and the row of dots that shows where it stands.
 #pragma once
 
+#include "widgets/swipe_tracker.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -56,8 +58,7 @@ private:
     bool dragging_ = false;
     QPointF pressPos_;
     double pressOffset_ = 0;
-    qint64 lastMoveMs_ = 0;
-    double lastX_ = 0, velocity_ = 0;
+    DragVelocity velocity_;
 };
 
 // One dot per page; the current one is a 24 x 8 pill in the active colour,

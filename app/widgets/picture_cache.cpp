@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMetaObject>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -14,14 +16,26 @@ constexpr int kWorkers = 3;
 // Requests for cells scrolled far away are dropped rather than decoded late.
 constexpr size_t kMaxQueued = 200;
 
-QString keyOf(const QString& path, QSize box, bool cover) {
+QString keyOf(const QString& path, QSize box, bool cover, double radius) {
     return path + QLatin1Char('|') + QString::number(box.width()) + QLatin1Char('x') + QString::number(box.height()) +
-           (cover ? QLatin1String("c") : QLatin1String("f"));
+           (cover ? QLatin1String("c") : QLatin1String("f")) + QString::number(radius);
+}
+
+QImage rounded(const QImage& image, double radius) {
+    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(out.rect()), radius, radius);
+    p.setClipPath(clip);
+    p.drawImage(0, 0, image);
+    return out;
 }
 
 }  // namespace
 
-Picture decodePicture(const QString& path, QSize box, bool cover) {
+Picture decodePicture(const QString& path, QSize box, bool cover, double cornerRadius) {
     Picture out;
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         out.missing = true;
@@ -55,8 +69,8 @@ Picture decodePicture(const QString& path, QSize box, bool cover) {
     } else if (image.width() > box.width() || image.height() > box.height()) {
         image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    out.image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                              : QImage::Format_RGB32);
+    if (cover && cornerRadius > 0) out.image = rounded(image, cornerRadius);
+    else out.image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return out;
 }
 
@@ -70,12 +84,12 @@ PictureCache& PictureCache::instance() {
     return *cache;
 }
 
-const Picture* PictureCache::find(const QString& path, QSize box, bool cover) {
-    const QString key = keyOf(path, box, cover);
+const Picture* PictureCache::find(const QString& path, QSize box, bool cover, double cornerRadius) {
+    const QString key = keyOf(path, box, cover, cornerRadius);
     if (const Picture* p = cache_.object(key)) return p;
     if (!wanted_.contains(key)) {
         wanted_.insert(key);
-        queue_.push_back({key, path, box, cover});
+        queue_.push_back({key, path, box, cover, cornerRadius});
         if (queue_.size() > kMaxQueued) {
             wanted_.remove(queue_.front().key);
             queue_.erase(queue_.begin());
@@ -92,7 +106,7 @@ void PictureCache::pump() {
         ++running_;
         QPointer<PictureCache> self = this;
         pool_->start([self, r] {
-            Picture picture = decodePicture(r.path, r.box, r.cover);
+            Picture picture = decodePicture(r.path, r.box, r.cover, r.radius);
             if (!self) return;
             QMetaObject::invokeMethod(
                 self.data(),

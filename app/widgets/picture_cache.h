@@ -27,8 +27,9 @@ inline constexpr qint64 kMaxPicturePixels = 150'000'000;
 
 // Decodes the file for a box of device pixels: cover fills the box exactly
 // (centre cropped), otherwise the picture fits inside it, never enlarged.
+// A radius (cover only) rounds the corners off, so painting it is a plain copy.
 // Blocking: call it off the UI thread.
-Picture decodePicture(const QString& path, QSize box, bool cover);
+Picture decodePicture(const QString& path, QSize box, bool cover, double cornerRadius = 0);
 
 class PictureCache : public QObject {
     Q_OBJECT
@@ -37,7 +38,7 @@ public:
 
     // The picture for the box, or nullptr while it is being decoded (ready()
     // follows). The pointer is good until the next call.
-    const Picture* find(const QString& path, QSize box, bool cover);
+    const Picture* find(const QString& path, QSize box, bool cover, double cornerRadius = 0);
     // Forgets everything decoded and drops the requests not yet started.
     void clear();
     // Waits for the decodes that run (tests, benchmarks).
@@ -52,6 +53,7 @@ private:
         QString key, path;
         QSize box;
         bool cover;
+        double radius;
     };
     void pump();
 

@@ -7,7 +7,7 @@
 
 namespace ui {
 
-Spinner::Spinner(QWidget* parent, int diameter) : QWidget(parent), diameter_(diameter) {
+Spinner::Spinner(QWidget* parent, int diameter) : QWidget(parent), diameter_(diameter), color_(kGold) {
     setObjectName(QStringLiteral("spinner"));
     timer_ = new QTimer(this);
     timer_->setInterval(16);
@@ -20,10 +20,15 @@ Spinner::Spinner(QWidget* parent, int diameter) : QWidget(parent), diameter_(dia
 
 QSize Spinner::sizeHint() const { return {diameter_ + 8, diameter_ + 8}; }
 
+void Spinner::setColor(const QColor& c) {
+    color_ = c;
+    update();
+}
+
 void Spinner::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(kGold), 4, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(color_, 4, Qt::SolidLine, Qt::RoundCap));
     const QRectF r(4, 4, diameter_, diameter_);
     p.drawArc(r, -angle_ * 16, 270 * 16);
 }

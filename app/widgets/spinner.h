@@ -1,6 +1,7 @@
 // A turning gold arc: the loading state of a screen.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QTimer;
@@ -12,6 +13,8 @@ class Spinner : public QWidget {
 public:
     explicit Spinner(QWidget* parent = nullptr, int diameter = 36);
     QSize sizeHint() const override;
+    // Gold unless a page asks otherwise (the camera's is white on black).
+    void setColor(const QColor& c);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -22,6 +25,7 @@ private:
     QTimer* timer_;
     int angle_ = 0;
     int diameter_;
+    QColor color_;
 };
 
 }  // namespace ui

@@ -14,6 +14,29 @@ int swipeTarget(std::optional<double> velocity, int index, int count) {
     return index;
 }
 
+void DragVelocity::press(QPointF pos) {
+    moved_ = false;
+    lastPos_ = pos;
+    clock_.start();
+    lastMs_ = 0;
+    velocity_ = 0;
+}
+
+void DragVelocity::move(QPointF pos) {
+    const qint64 t = clock_.elapsed();
+    const qint64 dt = qMax<qint64>(1, t - lastMs_);
+    const double v = (pos.x() - lastPos_.x()) * 1000.0 / static_cast<double>(dt);
+    velocity_ = moved_ ? 0.6 * v + 0.4 * velocity_ : v;
+    moved_ = true;
+    lastPos_ = pos;
+    lastMs_ = t;
+}
+
+std::optional<double> DragVelocity::release() const {
+    if (!moved_) return std::nullopt;
+    return clock_.elapsed() - lastMs_ > 120 ? 0.0 : velocity_;
+}
+
 SwipeTracker::SwipeTracker(QWidget* target) : QObject(target), target_(target) { watch(target); }
 
 void SwipeTracker::watch(QWidget* w) {
@@ -30,32 +53,16 @@ bool SwipeTracker::eventFilter(QObject* o, QEvent* e) {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->button() != Qt::LeftButton) break;
         dragging_ = true;
-        moved_ = false;
-        lastPos_ = m->globalPosition();
-        clock_.start();
-        lastMs_ = 0;
-        velocity_ = 0;
+        velocity_.press(m->globalPosition());
         break;
     }
-    case QEvent::MouseMove: {
-        if (!dragging_) break;
-        auto* m = static_cast<QMouseEvent*>(e);
-        const qint64 t = clock_.elapsed();
-        const qint64 dt = qMax<qint64>(1, t - lastMs_);
-        const double v = (m->globalPosition().x() - lastPos_.x()) * 1000.0 / static_cast<double>(dt);
-        // Smoothed, so one jittery step does not decide the swipe.
-        velocity_ = moved_ ? 0.6 * v + 0.4 * velocity_ : v;
-        moved_ = true;
-        lastPos_ = m->globalPosition();
-        lastMs_ = t;
+    case QEvent::MouseMove:
+        if (dragging_) velocity_.move(static_cast<QMouseEvent*>(e)->globalPosition());
         break;
-    }
     case QEvent::MouseButtonRelease: {
         if (!dragging_ || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) break;
         dragging_ = false;
-        std::optional<double> v;
-        // A drag that stopped before the release ends without speed.
-        if (moved_) v = clock_.elapsed() - lastMs_ > 120 ? 0.0 : velocity_;
+        const std::optional<double> v = velocity_.release();
         QTimer::singleShot(0, this, [this, v] { Q_EMIT swiped(v); });
         break;
     }

@@ -23,6 +23,24 @@ inline constexpr double kSwipeVelocity = 200.0;
 // end keep the index.
 int swipeTarget(std::optional<double> velocity, int index, int count);
 
+// The horizontal speed of a drag in logical pixels per second, smoothed so
+// one jittery step does not decide it.
+class DragVelocity {
+public:
+    void press(QPointF pos);
+    void move(QPointF pos);
+    // At the release: none when the pointer never moved, 0 when it stopped
+    // before the release.
+    std::optional<double> release() const;
+
+private:
+    bool moved_ = false;
+    QPointF lastPos_;
+    QElapsedTimer clock_;
+    qint64 lastMs_ = 0;
+    double velocity_ = 0;
+};
+
 class SwipeTracker : public QObject {
     Q_OBJECT
 public:
@@ -42,11 +60,7 @@ protected:
 private:
     QPointer<QWidget> target_;
     bool dragging_ = false;
-    bool moved_ = false;
-    QPointF lastPos_;
-    QElapsedTimer clock_;
-    qint64 lastMs_ = 0;
-    double velocity_ = 0;
+    DragVelocity velocity_;
 };
 
 }  // namespace ui

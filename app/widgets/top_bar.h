@@ -2,6 +2,8 @@
 // action buttons on the right, all in gold on 0xFF1A1A1A.
 #pragma once
 
+#include "widgets/icons.h"
+
 #include <QIcon>
 #include <QString>
 #include <QWidget>
@@ -35,18 +37,5 @@ private:
     QToolButton* back_ = nullptr;
     QWidget* titleWidget_ = nullptr;
 };
-
-// Also "alarm-off", "alarm-add", "info", "grid", "save", "refresh".
-// A gold line icon drawn by the application ("back", "add", "search", "more",
-// "edit", "delete", "pin", "calendar", "settings", "backup", "import", "close",
-// "check", "bell", "photo", "video", "audio", "document", "note", "chat",
-// "chevron-left", "chevron-right", "play", "pause", "stop", "archive", "help",
-// "list", "add-circle", "check-circle", "arrow-down", "arrow-up", "alarm",
-// "clock", "pin-filled", "search-off", "calendar-off", "touch"; for media "add-photo",
-// "camera", "photo-library", "broken-image", "flip-camera", "video-call",
-// "videocam-off", "mic", "audio-track", "upload-file", "folder-open", "videocam",
-// "video-file", "pdf", "text-page", "table", "image", "file", "music-note",
-// "open-in-new", "play-circle", "pause-circle").
-QIcon icon(const QString& name, const QColor& color, int size = 24);
 
 }  // namespace ui

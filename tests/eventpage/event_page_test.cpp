@@ -416,11 +416,14 @@ TEST_F(EventPage, CardsShowCountsAndPreviews) {
     }
 
     auto* d = openDetail(full, 0);
+    // The thumbnails are decoded off the UI thread; the page shows them when ready.
+    auto thumbsOf = [&] {
+        auto* card = d->page(0)->findChild<QFrame*>("card_photos");
+        return card ? card->findChildren<QLabel*>("thumbnail") : QList<QLabel*>();
+    };
+    ASSERT_TRUE(waitUntil([&] { return thumbsOf().size() == 4 && !thumbsOf()[0]->property("placeholder").toBool(); }));
     auto* photosCard = d->page(0)->findChild<QFrame*>("card_photos");
-    ASSERT_TRUE(photosCard);
-    const auto thumbs = photosCard->findChildren<QLabel*>("thumbnail");
-    ASSERT_EQ(thumbs.size(), 4);
-    EXPECT_FALSE(thumbs[0]->property("placeholder").toBool());
+    const auto thumbs = thumbsOf();
     EXPECT_TRUE(thumbs[1]->property("placeholder").toBool());
     EXPECT_EQ(photosCard->findChild<QLabel*>("cardBadge")->text(), "6");
     root_->navigator()->pop();

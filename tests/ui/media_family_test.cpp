@@ -236,7 +236,7 @@ TEST_F(MediaFamily, AddEditAndDeleteStoreOnlyTheOneListAndThePagerFollows) {
     ASSERT_TRUE(waitUntil([&] { return s->itemCount() == 2; }));
     EXPECT_EQ(storedClips().size(), 2u);
     EXPECT_EQ(s->index(), 1);
-    EXPECT_FALSE(QFileInfo::exists(last.path));
+    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(last.path); }));
     expectOnlyClipsChanged(before);
 }
 
@@ -272,6 +272,9 @@ TEST_F(MediaFamily, DeletingRemovesAFileOnlyWhenNothingElseNamesIt) {
         async::detach(s->_deleteItem(v));
         answerDialog(true);
         ASSERT_TRUE(waitUntil([&] { return storedClips().size() == count - 1; }));
+        // The files go after the save, in the same queued step.
+        if (!r.fileStays) EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(r.path); }));
+        QTest::qWait(20);
         EXPECT_EQ(QFileInfo::exists(r.path), r.fileStays);
     }
 }

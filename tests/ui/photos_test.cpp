@@ -229,7 +229,7 @@ TEST_F(PhotoScreens, AddOpenPageZoomCommentAndDelete) {
     ASSERT_TRUE(waitUntil([&] {
         s->grid()->viewport()->repaint();
         for (const Photo& p : s->items()) {
-            const auto* pic = ui::PictureCache::instance().find(p.path, cellRect(s, 0).size() * s->devicePixelRatioF(), true);
+            const auto* pic = media::PhotoCellDelegate::cellPicture(p.path, cellRect(s, 0).size(), s->devicePixelRatioF());
             if (!pic || !pic->ok()) return false;
         }
         return true;
@@ -239,6 +239,9 @@ TEST_F(PhotoScreens, AddOpenPageZoomCommentAndDelete) {
     QTest::mouseClick(s->grid()->viewport(), Qt::LeftButton, {}, cellRect(s, 1).center());
     auto* v = qobject_cast<PhotoDetailScreen*>(nav.top());
     ASSERT_NE(v, nullptr);
+    const int depth = nav.depth();
+    s->openPhoto(1);  // a second ask (the list's own activation) opens no second viewer
+    EXPECT_EQ(nav.depth(), depth);
     EXPECT_EQ(v->currentIndex(), 1);
     EXPECT_EQ(v->title(), T::get("statsPhotos") + " 2 / 3");
     ASSERT_TRUE(waitUntil([&] { return v->pictureSettled(); }));
@@ -267,6 +270,28 @@ TEST_F(PhotoScreens, AddOpenPageZoomCommentAndDelete) {
     EXPECT_DOUBLE_EQ(v->view()->scale(), 1.0);
     QTest::mouseDClick(v->view(), Qt::LeftButton, {}, mid.toPoint());
     EXPECT_GT(v->view()->scale(), 1.0);
+    // A quick drag to the left on a zoomed picture pans it; unzoomed, it moves on.
+    auto swipeLeft = [&] {
+        const QPoint start = mid.toPoint();
+        auto send = [&](QEvent::Type type, QPoint at) {
+            QMouseEvent e(type, at, v->view()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(v->view(), &e);
+        };
+        send(QEvent::MouseButtonPress, start);
+        for (int i = 1; i <= 6; ++i) {
+            send(QEvent::MouseMove, start - QPoint(30 * i, 0));
+            QTest::qWait(5);
+        }
+        send(QEvent::MouseButtonRelease, start - QPoint(180, 0));
+        QTest::qWait(20);
+    };
+    swipeLeft();
+    EXPECT_EQ(v->currentIndex(), 0);
+    v->view()->resetZoom();
+    swipeLeft();
+    EXPECT_EQ(v->currentIndex(), 1);
+    v->_goTo(0);
 
     // Meanwhile a photo is added elsewhere: the comment's save keeps it.
     Json p = project();
@@ -407,6 +432,15 @@ TEST_F(PhotoScreens, TheCameraWaitsWithoutOneAndGivesItsPictureToTheForm) {
     ASSERT_TRUE(waitUntil([&] { return page->ready(); }));
     nav.popScreen(page);
 
+    // A camera that cannot zoom shows no zoom label.
+    cams.hi = 1.0;
+    page = new CameraScreen;
+    nav.pushNoWait(page);
+    ASSERT_TRUE(waitUntil([&] { return page->ready(); }));
+    EXPECT_FALSE(page->zoomLabel()->isVisibleTo(page));
+    nav.popScreen(page);
+    cams.hi = 4.0;
+
     // From the add form: a picture taken, then one from the gallery: only the
     // gallery's is saved.
     PhotosScreen* s = openGrid();
@@ -431,4 +465,31 @@ TEST_F(PhotoScreens, TheCameraWaitsWithoutOneAndGivesItsPictureToTheForm) {
     ASSERT_TRUE(waitUntil([&] { return s->itemCount() == 1; }));
     EXPECT_TRUE(QString::fromStdString(storedPhotos()[0]["path"]).endsWith("_green.png"));
     EXPECT_EQ(QDir(StorageService::Blocking::mediaPath("photos")).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(PhotoScreens, OnePhotoHasNoArrowsNorDotsAndSwipesKeepIt) {
+    Json p = project();
+    p["events"][0]["photos"] = Json::array({Json{{"id", "only"}, {"path", jpeg.toStdString()}, {"comment", "c"}}});
+    StorageService::Blocking::saveProject(p);
+    const Event e = Event::fromJson(storedEvent());
+    auto* v = new PhotoDetailScreen(Photo::fromJson(e.photos[0]), projectId, e);
+    nav.pushNoWait(v);
+    QApplication::processEvents();
+    EXPECT_FALSE(v->previousButton()->isVisibleTo(v));
+    EXPECT_FALSE(v->nextButton()->isVisibleTo(v));
+    EXPECT_FALSE(v->dots()->isVisibleTo(v));
+    QTest::keyClick(v, Qt::Key_Right);
+    v->_goTo(1);
+    EXPECT_EQ(v->currentIndex(), 0);
+    EXPECT_EQ(v->title(), T::get("statsPhotos") + " 1 / 1");
+    // A photo not among the event's: shown, at position 0.
+    Photo stranger;
+    stranger.id = "x";
+    stranger.path = png;
+    stranger.comment = "stranger";
+    auto* w = new PhotoDetailScreen(stranger, projectId, e);
+    nav.pushNoWait(w);
+    EXPECT_EQ(w->currentIndex(), 0);
+    EXPECT_EQ(w->currentPhoto().id, "x");
+    EXPECT_EQ(w->commentField()->toPlainText(), "stranger");
 }

@@ -2,7 +2,7 @@
 
 #include "models/timestamps.h"
 #include "screens/backup/backup_boxes.h"
-#include "screens/projects/project_icons.h"
+#include "widgets/icons.h"
 #include "screens/screen_factories.h"
 #include "services/async.h"
 #include "services/backup_service.h"
@@ -186,7 +186,7 @@ void BackupScreen::build() {
     auto* folderRow = new QHBoxLayout;
     folderRow->setSpacing(10);
     auto* folderIcon = new QLabel(card);
-    folderIcon->setPixmap(projects::icon(QStringLiteral("folder"), c.primary, 22).pixmap(22, 22));
+    folderIcon->setPixmap(ui::icon(QStringLiteral("folder"), c.primary, 22).pixmap(22, 22));
     folderRow->addWidget(folderIcon, 0, Qt::AlignTop);
     folder_ = new QLabel(card);
     folder_->setObjectName(QStringLiteral("backupFolderLabel"));
@@ -202,7 +202,7 @@ void BackupScreen::build() {
     lr->setContentsMargins(0, 0, 0, 0);
     lr->setSpacing(10);
     auto* clock = new QLabel(lastRow_);
-    clock->setPixmap(projects::icon(QStringLiteral("clock"), c.muted, 20).pixmap(20, 20));
+    clock->setPixmap(ui::icon(QStringLiteral("clock"), c.muted, 20).pixmap(20, 20));
     lr->addWidget(clock);
     last_ = new QLabel(lastRow_);
     last_->setObjectName(QStringLiteral("lastBackupLabel"));
@@ -408,7 +408,7 @@ QCoro::Task<bool> BackupScreen::_chooseFolder(QString key) {
     d->setAttribute(Qt::WA_DeleteOnClose);
     auto* head = new QHBoxLayout;
     auto* icon = new QLabel(d);
-    icon->setPixmap(projects::icon(QStringLiteral("folder"), ui::Theme::instance().colors().success, 24).pixmap(24, 24));
+    icon->setPixmap(ui::icon(QStringLiteral("folder"), ui::Theme::instance().colors().success, 24).pixmap(24, 24));
     head->addWidget(icon);
     auto* title = new QLabel(T::get("backupChooseFolder"), d);
     title->setObjectName(QStringLiteral("dialogTitle"));

@@ -1,7 +1,7 @@
 #include "screens/backup/export_screen.h"
 
 #include "screens/backup/backup_boxes.h"
-#include "screens/projects/project_icons.h"
+#include "widgets/icons.h"
 #include "screens/screen_factories.h"
 #include "services/async.h"
 #include "services/translations.h"
@@ -42,7 +42,7 @@ void ExportScreen::build() {
     QColor tint = c.primary;
     tint.setAlpha(40);
     tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(ui::rgb(tint)));
-    tile->setPixmap(projects::icon(QStringLiteral("folder"), c.primary, 28).pixmap(28, 28));
+    tile->setPixmap(ui::icon(QStringLiteral("folder"), c.primary, 28).pixmap(28, 28));
     row->addWidget(tile);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

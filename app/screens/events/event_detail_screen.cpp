@@ -16,6 +16,7 @@
 #include "widgets/tabs.h"
 #include "widgets/text_style.h"
 #include "widgets/theme.h"
+#include "widgets/page_frame.h"
 #include "widgets/top_bar.h"
 #include "widgets/two_line_title.h"
 
@@ -30,6 +31,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
@@ -118,31 +120,16 @@ protected:
     }
 };
 
-// 36 x 36, cropped to fill; decoded at that size and kept per file.
-QPixmap thumbnail(const QString& path, int size) {
-    static QHash<QString, QPixmap> cache;
-    const QFileInfo info(path);
-    const QString key = path + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
-                        QLatin1Char('|') + QString::number(size);
-    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
-    const ui::Picture picture = ui::decodePicture(path, QSize(size * 2, size * 2), true);
-    QPixmap out;
-    if (picture.ok()) {
-        QPixmap pm(size * 2, size * 2);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(0, 0, size * 2, size * 2), 10, 10);
-        p.setClipPath(clip);
-        p.drawImage(QPoint(0, 0), picture.image);
-        p.end();
-        pm.setDevicePixelRatio(2);
-        out = pm;
-    }
-    if (cache.size() > 256) cache.clear();
-    cache.insert(key, out);
-    return out;
+// A 36 x 36 thumbnail, cropped to fill: decoded off the UI thread at twice
+// that size with its corners rounded. Null while it is decoded or when the
+// file is no picture; *pending tells the first from the second.
+QPixmap thumbnail(const QString& path, int size, bool* pending) {
+    const ui::Picture* picture = ui::PictureCache::instance().find(path, QSize(size * 2, size * 2), true, 10);
+    *pending = picture == nullptr;
+    if (!picture || !picture->ok()) return {};
+    QPixmap pm = QPixmap::fromImage(picture->image);
+    pm.setDevicePixelRatio(2);
+    return pm;
 }
 
 QLabel* mutedLabel(const QString& text, QWidget* parent, int px = 13) {
@@ -151,39 +138,22 @@ QLabel* mutedLabel(const QString& text, QWidget* parent, int px = 13) {
     return l;
 }
 
-// A column of at most 760 px, centred in the scroll area.
-QWidget* centredColumn(QScrollArea* scroll, QVBoxLayout** column) {
-    auto* host = new QWidget;
-    auto* row = new QHBoxLayout(host);
-    row->setContentsMargins(16, 16, 16, 24);
-    auto* inner = new QWidget(host);
-    inner->setMaximumWidth(760);
-    inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    *column = new QVBoxLayout(inner);
-    (*column)->setContentsMargins(0, 0, 0, 0);
-    (*column)->setSpacing(10);
-    row->addWidget(inner, 1);
-    scroll->setWidget(host);
-    return inner;
-}
-
 }  // namespace
 
 EventDetailScreen::EventDetailScreen(QString projectId, Event event, int initialTab, QWidget* parent)
     : Screen(parent), projectId_(std::move(projectId)), event_(event), currentEvent_(std::move(event)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
+    ui::PageOptions barOnly;
+    barOnly.scroll = false;
+    ui::PageFrame frame(this, barOnly);
+    QVBoxLayout* layout = frame.layout();
+    bar_ = frame.bar();
     title_ = new ui::TwoLineTitle(T::get("event"), currentEvent_.title, currentEvent_.title, bar_);
     bar_->setTitleWidget(title_);
     edit_ = bar_->addAction(QStringLiteral("edit"), T::get("edit"), QStringLiteral("editEvent"));
     delete_ = bar_->addAction(QStringLiteral("delete"), T::get("delete"), QStringLiteral("deleteEvent"));
     delete_->setIcon(ui::icon(QStringLiteral("delete"), QColor(0xFFE57373)));
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
     connect(edit_, &QToolButton::clicked, this, [this] { async::detach(_edit()); });
     connect(delete_, &QToolButton::clicked, this, [this] { async::detach(_delete()); });
-    layout->addWidget(bar_);
 
     tabs_ = new ui::TabBar(this);
     tabs_->addTab(QStringLiteral("grid"), T::get("content"));
@@ -192,11 +162,8 @@ EventDetailScreen::EventDetailScreen(QString projectId, Event event, int initial
     layout->addWidget(tabs_);
     stack_ = new QStackedWidget(this);
     for (int i = 0; i < 3; ++i) {
-        auto* scroll = new QScrollArea(stack_);
+        QScrollArea* scroll = ui::newScrollArea(stack_);
         scroll->setObjectName(QStringLiteral("tabPage%1").arg(i));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         stack_->addWidget(scroll);
         scrolls_[static_cast<size_t>(i)] = scroll;
     }
@@ -247,13 +214,7 @@ void EventDetailScreen::rebuild() {
 }
 
 QWidget* EventDetailScreen::freshPage(int tab) {
-    QScrollArea* scroll = scrolls_[static_cast<size_t>(tab)];
-    const int keep = scroll->verticalScrollBar() ? scroll->verticalScrollBar()->value() : 0;
-    if (QWidget* old = scroll->takeWidget()) old->deleteLater();
-    QVBoxLayout* column = nullptr;
-    QWidget* inner = centredColumn(scroll, &column);
-    QTimer::singleShot(0, scroll, [scroll, keep] { scroll->verticalScrollBar()->setValue(keep); });
-    return inner;
+    return ui::setColumn(scrolls_[static_cast<size_t>(tab)], {}, true).column;
 }
 
 // ---------------------------------------------------------------- content
@@ -339,6 +300,7 @@ void EventDetailScreen::buildContentTab() {
             auto* thumbs = new QHBoxLayout;
             thumbs->setSpacing(6);
             int shown = 0;
+            QSet<QString> pending;
             for (const Json& photo : currentEvent_.photos) {
                 if (shown == 4) break;
                 ++shown;
@@ -347,7 +309,9 @@ void EventDetailScreen::buildContentTab() {
                 t->setFixedSize(36, 36);
                 t->setAlignment(Qt::AlignCenter);
                 const QString path = json::textOr(photo, "path");
-                const QPixmap pm = !path.isEmpty() && QFileInfo::exists(path) ? thumbnail(path, 36) : QPixmap();
+                bool decoding = false;
+                const QPixmap pm = !path.isEmpty() && QFileInfo::exists(path) ? thumbnail(path, 36, &decoding) : QPixmap();
+                if (decoding) pending.insert(path);
                 if (!pm.isNull()) {
                     t->setPixmap(pm);
                     t->setProperty("placeholder", false);
@@ -362,6 +326,11 @@ void EventDetailScreen::buildContentTab() {
             }
             thumbs->addStretch(1);
             text->addLayout(thumbs);
+            // The page shows its thumbnails once they are decoded.
+            if (!pending.isEmpty())
+                connect(&ui::PictureCache::instance(), &ui::PictureCache::ready, inner, [this, pending](const QString& p) {
+                    if (pending.contains(p)) buildContentTab();
+                });
         } else {
             auto* preview = new ui::ElidedLabel(frame);
             preview->setObjectName(QStringLiteral("cardPreview"));

@@ -8,6 +8,7 @@
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/theme.h"
+#include "widgets/page_frame.h"
 #include "widgets/top_bar.h"
 
 #include <QHBoxLayout>
@@ -29,25 +30,16 @@ std::optional<Event> eventFromFormResult(const QVariant& result) {
 
 EventFormScreen::EventFormScreen(bool editing, QWidget* parent) : Screen(parent), editing_(editing) {
     const ui::Colors& c = ui::Theme::instance().colors();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    bar_ = new ui::TopBar(this);
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
-    outer->addWidget(bar_);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    auto* centre = new QHBoxLayout(page);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* column = new QWidget(page);
-    column->setMaximumWidth(720);
-    centre->addWidget(column);
-    auto* form = new QVBoxLayout(column);
-    form->setContentsMargins(20, 20, 20, 20);
-    form->setSpacing(8);
+    ui::PageOptions options;
+    options.column.maxWidth = 720;
+    options.column.margins = QMargins(0, 0, 0, 0);
+    options.column.padding = QMargins(20, 20, 20, 20);
+    options.column.spacing = 8;
+    ui::PageFrame frame(this, options);
+    QVBoxLayout* outer = frame.layout();
+    bar_ = frame.bar();
+    QWidget* column = frame.column();
+    QVBoxLayout* form = frame.columnLayout();
     auto label = [&](const char* name) {
         auto* l = new QLabel(column);
         l->setObjectName(QLatin1String(name));
@@ -83,8 +75,6 @@ EventFormScreen::EventFormScreen(bool editing, QWidget* parent) : Screen(parent)
     connect(dateBox_, &QPushButton::clicked, this, [this] { async::detach(_pickDate()); });
     form->addWidget(dateBox_);
     form->addStretch(1);
-    scroll->setWidget(page);
-    outer->addWidget(scroll, 1);
 
     save_ = new QPushButton(this);
     save_->setObjectName(QStringLiteral("saveButton"));

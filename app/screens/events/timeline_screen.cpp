@@ -16,6 +16,7 @@
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/theme.h"
+#include "widgets/page_frame.h"
 #include "widgets/top_bar.h"
 
 #include <QHBoxLayout>
@@ -218,13 +219,11 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
       projectDescription_(std::move(projectDescription)), items_(std::make_shared<std::vector<TimelineItem>>()) {
     setObjectName(QStringLiteral("screen"));
     const ui::Colors& c = ui::Theme::instance().colors();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    bar_ = new ui::TopBar(this);
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
-    outer->addWidget(bar_);
+    ui::PageOptions barOnly;
+    barOnly.scroll = false;
+    ui::PageFrame frame(this, barOnly);
+    QVBoxLayout* outer = frame.layout();
+    bar_ = frame.bar();
 
     // The title area: the title with the "saved" chip, or the search field.
     titleArea_ = new QWidget(this);

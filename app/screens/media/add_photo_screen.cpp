@@ -11,6 +11,7 @@
 #include "widgets/top_bar.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -59,7 +60,8 @@ protected:
                     .paint(&p, QRect(width() / 2 - 28, height() / 2 - 28, 56, 56));
             }
         } else {
-            ui::icon(QStringLiteral("add-photo"), k.tint, 56).paint(&p, QRect(width() / 2 - 28, height() / 2 - 48, 56, 56));
+            ui::icon(QStringLiteral("add-photo"), dark ? QColor(0xFFCE93D8) : k.tint, 56)
+                .paint(&p, QRect(width() / 2 - 28, height() / 2 - 48, 56, 56));
             p.setPen(dark ? QColor(0xFFCE93D8) : k.tint);
             p.setFont(ui::Theme::instance().font(15, QFont::Medium));
             p.drawText(QRect(0, height() / 2 + 16, width(), 28), Qt::AlignCenter, T::get("selectOrTakePhoto"));
@@ -94,8 +96,10 @@ AddPhotoScreen::AddPhotoScreen(QWidget* parent) : AddMediaScreen(media::photoKin
     camera_ = new QPushButton(T::get("takePhoto"), frame_.column());
     camera_->setObjectName(QStringLiteral("takePhoto"));
     camera_->setProperty("variant", "outlined");
-    camera_->setIcon(ui::icon(QStringLiteral("camera"), k.tint, 20));
-    camera_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(ui::rgb(k.tint)));
+    // The kind's purple, lifted on the dark theme so it stays readable.
+    const QColor purple = ui::Theme::instance().dark() ? QColor(0xFFCE93D8) : k.tint;
+    camera_->setIcon(ui::icon(QStringLiteral("camera"), purple, 20));
+    camera_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(ui::rgb(purple)));
     camera_->setMinimumHeight(44);
     camera_->setCursor(Qt::PointingHandCursor);
     connect(camera_, &QPushButton::clicked, this, [this] { async::detach(_takePhoto()); });
@@ -105,6 +109,16 @@ AddPhotoScreen::AddPhotoScreen(QWidget* parent) : AddMediaScreen(media::photoKin
     comment_->setObjectName(QStringLiteral("commentField"));
     addSaveButton("savePhoto");
     connect(this, &AddMediaScreen::chosenChanged, this, [this] { preview_->setPath(chosenPath()); });
+}
+
+void AddPhotoScreen::retranslate() {
+    frame_.bar()->setTitle(T::get("addPhoto"));
+    gallery_->setText(T::get("selectFromGallery"));
+    camera_->setText(T::get("takePhoto"));
+    comment_->setPlaceholderText(T::get("audioComment"));
+    if (auto* caption = frame_.column()->findChild<QLabel*>(QStringLiteral("caption"))) caption->setText(T::get("photoComment"));
+    saveButton()->setText(T::get("savePhoto"));
+    preview_->update();
 }
 
 void AddPhotoScreen::_pickImage() {

@@ -20,6 +20,8 @@ public:
     QPushButton* cameraButton() const { return camera_; }
     QPlainTextEdit* commentField() const { return comment_; }
 
+    void retranslate() override;
+
     void _pickImage();
     QCoro::Task<void> _takePhoto();
 

@@ -163,26 +163,26 @@ CameraScreen::CameraScreen(QWidget* parent) : Screen(parent) {
     setProperty("screenName", QStringLiteral("camera"));
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("CameraScreen { background: black; }"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
+    ui::PageOptions barOnly;
+    barOnly.scroll = false;
+    ui::PageFrame frame(this, barOnly);
+    QVBoxLayout* layout = frame.layout();
+    bar_ = frame.bar();
     bar_->setStyleSheet(bar_->styleSheet() + QStringLiteral("QWidget#topBar { background: black; } QLabel#topBarTitle { color: white; }"));
     bar_->backButton()->setIcon(ui::icon(QStringLiteral("back"), Qt::white));
     // The page's title is the same word in every language.
     bar_->setTitle(QStringLiteral("Cámara"));
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
     switch_ = bar_->addAction(QStringLiteral("flip-camera"), QString(), QStringLiteral("switchCamera"));
     switch_->setIcon(ui::icon(QStringLiteral("flip-camera"), Qt::white));
     switch_->hide();
     connect(switch_, &QToolButton::clicked, this, &CameraScreen::_switchCamera);
-    layout->addWidget(bar_);
 
     area_ = new PreviewArea(this, &frame_, &ready_);
     area_->installEventFilter(this);
     auto* areaLayout = new QVBoxLayout(area_);
     areaLayout->addStretch(1);
     spinner_ = new ui::Spinner(area_, 40);
+    spinner_->setColor(Qt::white);
     areaLayout->addWidget(spinner_, 0, Qt::AlignHCenter);
     waiting_ = new QLabel(T::get("cameraUnavailable"), area_);
     waiting_->setObjectName(QStringLiteral("cameraWaiting"));
@@ -216,6 +216,7 @@ CameraScreen::CameraScreen(QWidget* parent) : Screen(parent) {
     disc->setStyleSheet(QStringLiteral("background: white; border-radius: 26px;"));
     disc->setAttribute(Qt::WA_TransparentForMouseEvents);
     shutterSpinner_ = new ui::Spinner(shutter_, 36);
+    shutterSpinner_->setColor(Qt::white);
     shutterSpinner_->setGeometry(18, 18, 36, 36);
     shutterSpinner_->hide();
     connect(shutter_, &QToolButton::clicked, this, [this] { async::detach(_takePhoto()); });
@@ -230,6 +231,8 @@ CameraScreen::CameraScreen(QWidget* parent) : Screen(parent) {
 }
 
 CameraScreen::~CameraScreen() { release(); }
+
+void CameraScreen::retranslate() { waiting_->setText(T::get("cameraUnavailable")); }
 
 void CameraScreen::release() {
     ++generation_;

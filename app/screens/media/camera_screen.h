@@ -89,6 +89,8 @@ public:
     // The application's focus: released when inactive, set up again when active.
     void _onApplicationState(Qt::ApplicationState state);
 
+    void retranslate() override;
+
 Q_SIGNALS:
     void stateChanged();
 

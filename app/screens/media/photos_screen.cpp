@@ -67,38 +67,68 @@ QSize PhotoCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     return {100, 100};
 }
 
+namespace {
+
+// The pieces every cell paints alike, drawn once per look.
+const QPixmap& deletePill(qreal dpr) {
+    static QPixmap pill;
+    if (pill.isNull() || pill.devicePixelRatio() != dpr) {
+        pill = QPixmap((QSizeF(24, 24) * dpr).toSize());
+        pill.setDevicePixelRatio(dpr);
+        pill.fill(Qt::transparent);
+        QPainter p(&pill);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0, 0, 24, 24), 12, 12);
+        p.fillPath(path, QColor(0, 0, 0, 140));
+        ui::icon(QStringLiteral("delete"), QColor(0xFFE53935), 16).paint(&p, QRect(4, 4, 16, 16));
+    }
+    return pill;
+}
+
+const QPixmap& brokenIcon(int side, qreal dpr) {
+    static QPixmap icon;
+    if (icon.isNull() || icon.devicePixelRatio() != dpr || icon.width() != qRound(side * dpr))
+        icon = ui::icon(QStringLiteral("broken-image"), QColor(0xFF9E9E9E), side).pixmap(QSize(side, side), dpr);
+    return icon;
+}
+
+constexpr double kCorner = 8;
+
+}  // namespace
+
+const ui::Picture* PhotoCellDelegate::cellPicture(const QString& path, QSize cell, qreal dpr) {
+    // Decoded with its corners already rounded: painting it is a plain copy.
+    return ui::PictureCache::instance().find(path, (QSizeF(cell) * dpr).toSize(), true, kCorner * dpr);
+}
+
 void PhotoCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QRect cell = option.rect.adjusted(kInset, kInset, -kInset, -kInset);
     const bool dark = ui::Theme::instance().dark();
     const QString path = index.data(PhotoGridModel::PathRole).toString();
     const qreal dpr = option.widget ? option.widget->devicePixelRatioF() : 1.0;
-    const ui::Picture* picture = ui::PictureCache::instance().find(path, (QSizeF(cell.size()) * dpr).toSize(), true);
+    const ui::Picture* picture = cellPicture(path, cell.size(), dpr);
     p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(cell), 8, 8);
     if (picture && picture->ok()) {
-        p->setClipPath(clip);
-        p->drawImage(QRectF(cell), picture->image);
-        p->setClipping(false);
+        p->drawImage(cell, picture->image);
     } else {
-        p->fillPath(clip, dark ? QColor(0xFF3A3A3A) : QColor(0xFFEEEEEE));
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(dark ? QColor(0xFF3A3A3A) : QColor(0xFFEEEEEE));
+        p->drawRoundedRect(QRectF(cell), kCorner, kCorner);
         if (picture) {
             const int side = qMin(32, cell.width() / 2);
-            const QRect r(cell.center().x() - side / 2, cell.center().y() - side / 2, side, side);
-            ui::icon(QStringLiteral("broken-image"), QColor(0xFF9E9E9E), side).paint(p, r);
+            p->drawPixmap(cell.center().x() - side / 2, cell.center().y() - side / 2, brokenIcon(side, dpr));
             if (picture->unreadable) Q_EMIT unreadable(path);
         }
     }
     if (option.state & QStyle::State_HasFocus) {
+        p->setRenderHint(QPainter::Antialiasing);
         p->setPen(QPen(QColor(ui::kGold), 2));
-        p->drawPath(clip);
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(QRectF(cell).adjusted(1, 1, -1, -1), kCorner, kCorner);
     }
-    const QRect pill = deleteRect(cell);
-    QPainterPath pillPath;
-    pillPath.addRoundedRect(QRectF(pill), 12, 12);
-    p->fillPath(pillPath, QColor(0, 0, 0, 140));
-    ui::icon(QStringLiteral("delete"), QColor(0xFFE53935), 16).paint(p, pill.adjusted(4, 4, -4, -4));
+    p->drawPixmap(deleteRect(cell).topLeft(), deletePill(dpr));
     p->restore();
 }
 
@@ -126,6 +156,9 @@ PhotoGrid::PhotoGrid(QWidget* parent) : QListView(parent) {
     setFlow(QListView::LeftToRight);
     setWrapping(true);
     setUniformItemSizes(true);
+    // Thousands of cells are laid out a batch per turn, so opening never stalls.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(250);
     setSpacing(0);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFrameShape(QFrame::NoFrame);
@@ -207,7 +240,8 @@ void PhotosScreen::resizeEvent(QResizeEvent* e) {
 }
 
 void PhotosScreen::openPhoto(int row) {
-    if (row < 0 || row >= itemCount() || !navigator()) return;
+    // A click and the list's own activation may both ask: one viewer opens.
+    if (row < 0 || row >= itemCount() || !navigator() || navigator()->top() != this) return;
     // The viewer pages through the photos shown here, the ones added during
     // this visit included.
     Event shown = event();

@@ -11,6 +11,7 @@
 
 namespace ui {
 class TwoLineTitle;
+struct Picture;
 }
 
 namespace media {
@@ -39,6 +40,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The delete pill of a cell drawn in rect.
     static QRect deleteRect(const QRect& cell);
+    // The cell's picture as painted (nullptr while it is decoded).
+    static const ui::Picture* cellPicture(const QString& path, QSize cell, qreal dpr);
 
 Q_SIGNALS:
     void openRequested(int row);

@@ -11,6 +11,8 @@
 #include "widgets/spinner.h"
 #include "widgets/text_style.h"
 #include "widgets/theme.h"
+#include "widgets/page_frame.h"
+#include "widgets/swipe_tracker.h"
 #include "widgets/top_bar.h"
 #include "widgets/two_line_title.h"
 
@@ -21,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -79,10 +80,8 @@ void paintArrow(QToolButton* b) {
 
 NotesScreen::NotesScreen(QString projectId, Event event, QWidget* parent)
     : Screen(parent), projectId_(std::move(projectId)), event_(event), currentEvent_(std::move(event)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
+    ui::PageFrame frame(this);
+    bar_ = frame.bar();
     title_ = new ui::TwoLineTitle(T::get("notes"), currentEvent_.title, QString(), bar_);
     bar_->setTitleWidget(title_);
     addAction_ = bar_->addAction(QStringLiteral("add"), T::get("addNote"), QStringLiteral("addNoteAction"));
@@ -91,22 +90,9 @@ NotesScreen::NotesScreen(QString projectId, Event event, QWidget* parent)
     addAction_->setIconSize(QSize(18, 18));
     addAction_->setStyleSheet(QStringLiteral("font-size: 10px; padding: 2px 8px;"));
     connect(addAction_, &QToolButton::clicked, this, [this] { async::detach(_addQuickNote()); });
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
-    layout->addWidget(bar_);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* host = new QWidget;
-    auto* hl = new QHBoxLayout(host);
-    hl->setContentsMargins(16, 16, 16, 24);
-    auto* inner = new QWidget(host);
-    inner->setMaximumWidth(760);
-    hl->addWidget(inner, 1);
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QWidget* inner = frame.column();
+    QVBoxLayout* column = frame.columnLayout();
 
     switcher_ = new QFrame(inner);
     switcher_->setObjectName(QStringLiteral("eventSwitcher"));
@@ -192,8 +178,6 @@ NotesScreen::NotesScreen(QString projectId, Event event, QWidget* parent)
     quickLayout_->setSpacing(8);
     column->addWidget(quickArea_);
     column->addStretch(1);
-    scroll->setWidget(host);
-    layout->addWidget(scroll, 1);
 
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, [this] { build(); });
     build();
@@ -347,8 +331,8 @@ void NotesScreen::buildQuickNotes() {
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ui::setTextStyle(text, 15, QFont::Normal, {}, QStringLiteral("border: none;"));
     cl->addWidget(text);
-    card->installEventFilter(this);
-    text->installEventFilter(this);
+    auto* swipes = new ui::SwipeTracker(card);
+    connect(swipes, &ui::SwipeTracker::swiped, this, [this](std::optional<double> v) { _onSwipeEnd(v); });
     quickLayout_->addWidget(card);
     card_ = card;
 }
@@ -361,52 +345,7 @@ void NotesScreen::showQuickNote(int index) {
 }
 
 void NotesScreen::_onSwipeEnd(std::optional<double> v) {
-    if (!v) return;
-    if (*v < -kSwipeVelocity && quickNoteIndex_ < static_cast<int>(quickNotes_.size()) - 1)
-        showQuickNote(quickNoteIndex_ + 1);
-    else if (*v > kSwipeVelocity && quickNoteIndex_ > 0)
-        showQuickNote(quickNoteIndex_ - 1);
-}
-
-bool NotesScreen::eventFilter(QObject* o, QEvent* e) {
-    if (!card_ || (o != card_ && o->parent() != card_)) return Screen::eventFilter(o, e);
-    switch (e->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        dragging_ = m->button() == Qt::LeftButton;
-        lastPos_ = m->globalPosition();
-        dragClock_.start();
-        lastMs_ = 0;
-        velocity_ = 0;
-        haveVelocity_ = false;
-        break;
-    }
-    case QEvent::MouseMove: {
-        if (!dragging_) break;
-        auto* m = static_cast<QMouseEvent*>(e);
-        const qint64 t = dragClock_.elapsed();
-        const qint64 dt = qMax<qint64>(1, t - lastMs_);
-        const double v = (m->globalPosition().x() - lastPos_.x()) * 1000.0 / static_cast<double>(dt);
-        velocity_ = haveVelocity_ ? 0.6 * v + 0.4 * velocity_ : v;
-        haveVelocity_ = true;
-        lastPos_ = m->globalPosition();
-        lastMs_ = t;
-        break;
-    }
-    case QEvent::MouseButtonRelease: {
-        if (!dragging_) break;
-        dragging_ = false;
-        // A drag that stopped before the release ends without speed.
-        const bool stale = dragClock_.elapsed() - lastMs_ > 120;
-        if (haveVelocity_) {
-            const double v = stale ? 0.0 : velocity_;
-            QTimer::singleShot(0, this, [this, v] { _onSwipeEnd(v); });
-        }
-        break;
-    }
-    default: break;
-    }
-    return Screen::eventFilter(o, e);
+    showQuickNote(ui::swipeTarget(v, quickNoteIndex_, static_cast<int>(quickNotes_.size())));
 }
 
 // ---------------------------------------------------------------- loading

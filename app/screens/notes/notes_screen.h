@@ -8,7 +8,6 @@
 #include "widgets/screen.h"
 
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
 #include <QPointF>
 
 #include <optional>
@@ -29,8 +28,6 @@ class TwoLineTitle;
 class NotesScreen : public Screen {
     Q_OBJECT
 public:
-    static constexpr double kSwipeVelocity = 200.0;  // logical pixels per second
-
     NotesScreen(QString projectId, Event event, QWidget* parent = nullptr);
 
     const Event& currentEvent() const { return currentEvent_; }
@@ -73,9 +70,6 @@ Q_SIGNALS:
     void eventsLoaded();
     void changed();
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
     void build();
     void buildQuickNotes();
@@ -108,12 +102,4 @@ private:
     QWidget* quickArea_;
     QVBoxLayout* quickLayout_;
     QWidget* card_ = nullptr;
-
-    // Swipe tracking on the card.
-    bool dragging_ = false;
-    QPointF lastPos_;
-    QElapsedTimer dragClock_;
-    qint64 lastMs_ = 0;
-    double velocity_ = 0;
-    bool haveVelocity_ = false;
 };

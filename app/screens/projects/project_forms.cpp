@@ -8,6 +8,7 @@
 #include "widgets/navigator.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/page_frame.h"
 #include "widgets/top_bar.h"
 
 #include <QAction>
@@ -25,22 +26,13 @@ namespace {
 
 // A scrolling body whose column fills narrow windows and stays readable in
 // wide ones.
-QVBoxLayout* formColumn(QVBoxLayout* screenLayout, QWidget* owner) {
-    auto* scroll = new QScrollArea(owner);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(20, 24, 20, 20);
-    auto* column = new QWidget(content);
-    column->setMaximumWidth(640);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    row->addWidget(column, 1, Qt::AlignTop);
-    scroll->setWidget(content);
-    screenLayout->addWidget(scroll, 1);
-    return layout;
+ui::PageOptions formPage() {
+    ui::PageOptions o;
+    o.column.maxWidth = 640;
+    o.column.margins = QMargins(20, 24, 20, 20);
+    o.column.spacing = 0;
+    o.column.alignTop = true;
+    return o;
 }
 
 QPlainTextEdit* fourLineField(QWidget* parent) {
@@ -62,13 +54,9 @@ QString captionStyle() {
 
 NewProjectScreen::NewProjectScreen(QWidget* parent) : Screen(parent) {
     setProperty("screenName", QStringLiteral("newProject"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
-    layout->addWidget(bar_);
-    QVBoxLayout* col = formColumn(layout, this);
+    ui::PageFrame frame(this, formPage());
+    bar_ = frame.bar();
+    QVBoxLayout* col = frame.columnLayout();
 
     nameHeading_ = new QLabel(this);
     nameHeading_->setStyleSheet(headingStyle());
@@ -135,20 +123,16 @@ EditProjectScreen::EditProjectScreen(QString projectId, QString name, QString de
     : Screen(parent), projectId_(std::move(projectId)) {
     setProperty("screenName", QStringLiteral("editProject"));
     const ui::Colors& c = ui::Theme::instance().colors();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new ui::TopBar(this);
-    connect(bar_, &ui::TopBar::backClicked, this, [this] { handleBack(); });
+    ui::PageFrame frame(this, formPage());
+    bar_ = frame.bar();
     barSpinner_ = new ui::Spinner(bar_, 20);
     barSpinner_->setEnabled(false);
     barSpinner_->hide();
     bar_->layout()->addWidget(barSpinner_);
     saveAction_ = bar_->addAction(QStringLiteral("check"), T::get("save"), QStringLiteral("saveAction"));
-    saveAction_->setIcon(projects::icon(QStringLiteral("save"), ui::Theme::lightColors().topBarForeground, 22));
+    saveAction_->setIcon(ui::icon(QStringLiteral("save"), ui::Theme::lightColors().topBarForeground, 22));
     connect(saveAction_, &QToolButton::clicked, this, [this] { async::detach(saveChanges()); });
-    layout->addWidget(bar_);
-    QVBoxLayout* col = formColumn(layout, this);
+    QVBoxLayout* col = frame.columnLayout();
 
     nameCaption_ = new QLabel(this);
     nameCaption_->setStyleSheet(captionStyle());
@@ -156,7 +140,7 @@ EditProjectScreen::EditProjectScreen(QString projectId, QString name, QString de
     col->addSpacing(6);
     name_ = new QLineEdit(name, this);
     name_->setObjectName(QStringLiteral("projectName"));
-    name_->addAction(projects::icon(QStringLiteral("folder"), c.muted, 20), QLineEdit::LeadingPosition);
+    name_->addAction(ui::icon(QStringLiteral("folder"), c.muted, 20), QLineEdit::LeadingPosition);
     connect(name_, &QLineEdit::returnPressed, this, [this] { async::detach(saveChanges()); });
     col->addWidget(name_);
     col->addSpacing(16);
@@ -177,7 +161,7 @@ EditProjectScreen::EditProjectScreen(QString projectId, QString name, QString de
     save_->setCursor(Qt::PointingHandCursor);
     save_->setStyleSheet(QStringLiteral("font-size: 18px;"));
     save_->setIconSize(QSize(20, 20));
-    save_->setIcon(projects::icon(QStringLiteral("save"), c.onPrimary, 20));
+    save_->setIcon(ui::icon(QStringLiteral("save"), c.onPrimary, 20));
     buttonSpinner_ = new ui::Spinner(save_, 18);
     buttonSpinner_->hide();
     connect(save_, &QPushButton::clicked, this, [this] { async::detach(saveChanges()); });
@@ -202,7 +186,7 @@ void EditProjectScreen::showSaving() {
     save_->setEnabled(!_saving);
     // While saving the button shows a small ring before its text.
     save_->setText(_saving ? QStringLiteral("      ") + T::get("backingUp") : T::get("save"));
-    save_->setIcon(_saving ? QIcon() : projects::icon(QStringLiteral("save"), ui::Theme::instance().colors().onPrimary, 20));
+    save_->setIcon(_saving ? QIcon() : ui::icon(QStringLiteral("save"), ui::Theme::instance().colors().onPrimary, 20));
     buttonSpinner_->setVisible(_saving);
     if (_saving) {
         const int textWidth = save_->fontMetrics().horizontalAdvance(save_->text());

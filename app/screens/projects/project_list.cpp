@@ -1,6 +1,7 @@
 #include "screens/projects/project_list.h"
 
 #include "screens/projects/project_icons.h"
+#include "widgets/icons.h"
 #include "services/translations.h"
 #include "widgets/theme.h"
 
@@ -244,14 +245,14 @@ void ProjectCardDelegate::paintCard(QPainter* p, const QStyleOptionViewItem& opt
     p->setPen(grey);
     const QFontMetrics mm(metaFont);
     int x = left;
-    paintIcon(*p, QStringLiteral("calendar"), grey, QRectF(x, y + (metaH - 14) / 2.0, 14, 14));
+    ui::paintIcon(*p, QStringLiteral("calendar"), grey, QRectF(x, y + (metaH - 14) / 2.0, 14, 14));
     x += 18;
     const QString count = index.data(ProjectListModel::CountTextRole).toString();
     p->drawText(QRect(x, y, width, metaH), Qt::AlignLeft | Qt::AlignVCenter, count);
     x += mm.horizontalAdvance(count) + 16;
     const QString date = index.data(ProjectListModel::DateTextRole).toString();
     if (x + 18 < left + width) {
-        paintIcon(*p, QStringLiteral("clock"), grey, QRectF(x, y + (metaH - 14) / 2.0, 14, 14));
+        ui::paintIcon(*p, QStringLiteral("clock"), grey, QRectF(x, y + (metaH - 14) / 2.0, 14, 14));
         x += 18;
         p->drawText(QRect(x, y, left + width - x, metaH), Qt::AlignLeft | Qt::AlignVCenter,
                     mm.elidedText(date, Qt::ElideRight, left + width - x));
@@ -266,7 +267,7 @@ void ProjectCardDelegate::paintCard(QPainter* p, const QStyleOptionViewItem& opt
             p->drawEllipse(menu);
         }
     }
-    paintIcon(*p, QStringLiteral("more"), theme.dark() ? c.text : QColor(0xFF5F5F5F), QRectF(menu).adjusted(8, 8, -8, -8));
+    ui::paintIcon(*p, QStringLiteral("more"), theme.dark() ? c.text : QColor(0xFF5F5F5F), QRectF(menu).adjusted(8, 8, -8, -8));
 }
 
 void ProjectCardDelegate::paintHeader(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -279,13 +280,13 @@ void ProjectCardDelegate::paintHeader(QPainter* p, const QStyleOptionViewItem& o
         p->setBrush(QColor(201, 168, 76, 28));
         p->drawRoundedRect(QRectF(r), 10, 10);
     }
-    paintIcon(*p, QStringLiteral("archive"), grey, QRectF(r.left() + 12, r.center().y() - 11, 22, 22));
+    ui::paintIcon(*p, QStringLiteral("archive"), grey, QRectF(r.left() + 12, r.center().y() - 11, 22, 22));
     p->setFont(theme.font(15, QFont::Bold));
     p->setPen(grey);
     p->drawText(QRect(r.left() + 46, r.top(), r.width() - 100, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                 index.data(Qt::DisplayRole).toString());
     const bool expanded = index.data(ProjectListModel::ExpandedRole).toBool();
-    paintIcon(*p, expanded ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"), grey,
+    ui::paintIcon(*p, expanded ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"), grey,
               QRectF(r.right() - 12 - 24, r.center().y() - 12, 24, 24));
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/navigator.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/page_frame.h"
 #include "widgets/top_bar.h"
 
 #include <QApplication>
@@ -157,7 +158,7 @@ ProjectsScreen::~ProjectsScreen() = default;
 
 QToolButton* ProjectsScreen::_appBarButton(const QString& iconName, const char* labelKey, const QString& objectName) {
     QToolButton* b = bar_->addAction(iconName, T::get(labelKey), objectName);
-    b->setIcon(projects::icon(iconName, ui::Theme::lightColors().topBarForeground, 18));
+    b->setIcon(ui::icon(iconName, ui::Theme::lightColors().topBarForeground, 18));
     b->setIconSize(QSize(18, 18));
     b->setText(T::get(labelKey));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -168,11 +169,12 @@ QToolButton* ProjectsScreen::_appBarButton(const QString& iconName, const char* 
 }
 
 void ProjectsScreen::buildUi() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    bar_ = new ui::TopBar(this, false);
+    ui::PageOptions barOnly;
+    barOnly.withBack = false;
+    barOnly.scroll = false;
+    ui::PageFrame frame(this, barOnly);
+    QVBoxLayout* layout = frame.layout();
+    bar_ = frame.bar();
     bar_->setFixedHeight(60);
     connect(_appBarButton(QStringLiteral("add"), "newProject", QStringLiteral("newProject")), &QToolButton::clicked,
             this, [this] { async::detach(openNewProject()); });
@@ -190,7 +192,6 @@ void ProjectsScreen::buildUi() {
     connect(_appBarButton(QStringLiteral("exit"), "exit", QStringLiteral("exit")), &QToolButton::clicked, this,
             [this] { async::detach(_exit()); });
     bar_->layout()->addItem(new QSpacerItem(4, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    layout->addWidget(bar_);
 
     // Narrow windows: the title moves to a strip under the bar.
     titleStrip_ = new QWidget(this);
@@ -279,11 +280,11 @@ void ProjectsScreen::restyle() {
     const ui::Colors& c = theme.colors();
     const QColor grey = theme.dark() ? QColor(0xFF9E9E9E) : QColor(0xFF757575);
     const QColor lighter = theme.dark() ? QColor(0xFF7A7A7A) : QColor(0xFF9E9E9E);
-    emptyIcon_->setPixmap(projects::icon(QStringLiteral("phone"), QColor(201, 168, 76, 128), 80)
+    emptyIcon_->setPixmap(ui::icon(QStringLiteral("phone"), QColor(201, 168, 76, 128), 80)
                               .pixmap(QSize(80, 80), devicePixelRatioF()));
     emptyTitle_->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(ui::rgb(grey)));
     emptyHint_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(ui::rgb(lighter)));
-    emptyImport_->setIcon(projects::icon(QStringLiteral("import"), c.onPrimary, 18));
+    emptyImport_->setIcon(ui::icon(QStringLiteral("import"), c.onPrimary, 18));
     barLine_->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme.dark() ? "#333333" : "#1A1A1A"));
     list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"));
     if (hint_) {
@@ -479,7 +480,7 @@ void ProjectsScreen::_openCardMenu(int project, const QPoint& globalPos) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setStyleSheet(menuStyle());
     auto add = [&](const QString& iconName, const char* key, const QString& value, const QColor& color) {
-        QAction* a = menu->addAction(projects::icon(iconName, color, 18), T::get(key));
+        QAction* a = menu->addAction(ui::icon(iconName, color, 18), T::get(key));
         a->setData(value);
         a->setObjectName(value);
         return a;
@@ -494,7 +495,7 @@ void ProjectsScreen::_openCardMenu(int project, const QPoint& globalPos) {
     del->setText(T::get("delete"));
     del->setData(QStringLiteral("delete"));
     del->setObjectName(QStringLiteral("delete"));
-    del->setDefaultWidget(new MenuRow(menu, del, projects::icon(QStringLiteral("delete"), c.error, 18), T::get("delete"), c.error));
+    del->setDefaultWidget(new MenuRow(menu, del, ui::icon(QStringLiteral("delete"), c.error, 18), T::get("delete"), c.error));
     menu->addAction(del);
     connect(menu, &QMenu::triggered, this, [this, p](QAction* a) { async::detach(_onCardMenu(a->data().toString(), p)); });
     menu->popup(globalPos);
@@ -618,17 +619,17 @@ void ProjectsScreen::_openSettingsMenu() {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setStyleSheet(menuStyle());
     // The current mode stands beside the entry, where desktop menus keep such values.
-    QAction* theme = menu->addAction(projects::icon(themeIconName(mode), c.text, 18),
+    QAction* theme = menu->addAction(ui::icon(themeIconName(mode), c.text, 18),
                                      T::get("menuTheme") + QLatin1Char('\t') + T::get(themeKey(mode)));
     theme->setData(QStringLiteral("theme"));
     theme->setObjectName(QStringLiteral("theme"));
     {
-        QAction* a = menu->addAction(projects::icon(QStringLiteral("language"), c.text, 18), T::get("menuLanguage"));
+        QAction* a = menu->addAction(ui::icon(QStringLiteral("language"), c.text, 18), T::get("menuLanguage"));
         a->setData(QStringLiteral("language"));
         a->setObjectName(QStringLiteral("language"));
     }
     {
-        QAction* a = menu->addAction(projects::icon(QStringLiteral("alarm"), c.text, 18), T::get("myReminders"));
+        QAction* a = menu->addAction(ui::icon(QStringLiteral("alarm"), c.text, 18), T::get("myReminders"));
         a->setData(QStringLiteral("reminders"));
         a->setObjectName(QStringLiteral("reminders"));
     }
@@ -763,7 +764,7 @@ QWidget* ProjectsScreen::_archiveHint() {
     h->setContentsMargins(14, 10, 8, 10);
     h->setSpacing(12);
     auto* icon = new QLabel(box);
-    icon->setPixmap(projects::icon(QStringLiteral("archive"), QColor(ui::kGold), 24).pixmap(QSize(24, 24), devicePixelRatioF()));
+    icon->setPixmap(ui::icon(QStringLiteral("archive"), QColor(ui::kGold), 24).pixmap(QSize(24, 24), devicePixelRatioF()));
     h->addWidget(icon, 0, Qt::AlignVCenter);
     hintText_ = new QLabel(box);
     hintText_->setObjectName(QStringLiteral("archiveHintText"));

@@ -5,8 +5,9 @@
 #include "services/translations.h"
 #include "widgets/navigator.h"
 #include "widgets/page_view.h"
-#include "widgets/pictograms.h"
+#include "widgets/icons.h"
 #include "widgets/theme.h"
+#include "widgets/page_frame.h"
 #include "widgets/top_bar.h"
 
 #include <QHBoxLayout>
@@ -32,17 +33,17 @@ std::vector<TutorialScreen::Page> TutorialScreen::_pages() {
 TutorialScreen::TutorialScreen(std::function<void()> onFinish, QWidget* parent) : Screen(parent), onFinish_(std::move(onFinish)) {
     setObjectName(QStringLiteral("screen"));
     setProperty("screenName", QStringLiteral("tutorial"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    bar_ = new ui::TopBar(this, false);
+    ui::PageOptions barOnly;
+    barOnly.withBack = false;
+    barOnly.scroll = false;
+    ui::PageFrame frame(this, barOnly);
+    QVBoxLayout* outer = frame.layout();
+    bar_ = frame.bar();
     skip_ = new QPushButton(bar_);
     skip_->setObjectName(QStringLiteral("skipButton"));
     skip_->setCursor(Qt::PointingHandCursor);
     connect(skip_, &QPushButton::clicked, this, &TutorialScreen::finish);
     bar_->layout()->addWidget(skip_);
-    outer->addWidget(bar_);
 
     view_ = new ui::PageView(this);
     const auto pages = _pages();
