@@ -1,5 +1,7 @@
 #include "app_root.h"
 
+#include "app_lifecycle.h"
+
 #include "ambrelith/binding.h"
 #include "services/platform_plugins.h"
 #include "services/settings_services.h"
@@ -201,5 +203,6 @@ QCoro::Task<void> appMain() {
         co_return;
     }
     auto* root = new AmbrelithApp;
+    new AppLifecycle(root);
     binding.runApp(root);
 }

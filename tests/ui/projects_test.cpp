@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app_lifecycle.h"
 #include "app_root.h"
 #include "models/timestamps.h"
 #include "screens/projects/project_forms.h"
@@ -129,7 +130,7 @@ class ProjectsUi : public ::testing::Test {
 protected:
     void SetUp() override {
         languageController().setLanguage(QStringLiteral("es"));
-        ProjectsScreen::exitHook() = [this] { ++exits; };
+        AppLifecycle::exitHook() = [this] { ++exits; };
     }
     void TearDown() override {
         closePopups();
@@ -142,6 +143,7 @@ protected:
 
     ProjectsScreen* openList(int width = 1000) {
         app = std::make_unique<AmbrelithApp>();
+        new AppLifecycle(app.get());
         app->resize(width, 760);
         app->show();
         auto* s = new ProjectsScreen;
@@ -656,4 +658,64 @@ TEST_F(ProjectsUi, ACardOpensItsTimelineAndBackReturnsToTheList) {
     ASSERT_NE(timeline, nullptr);
     QTest::keyClick(timeline, Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return app->navigator()->top() == list; }));
+}
+
+// A directory where the temporary file of an atomic write would go makes the
+// write fail, even for root.
+TEST_F(ProjectsUi, FailingArchiveAndDeleteSayWhatFailedInTheUsersLanguage) {
+    languageController().setLanguage(QStringLiteral("en"));
+    struct Case {
+        const char* action;
+        bool blocked;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"archive", true, "archiveFailed"},
+        {"delete", true, "deleteFailed"},
+        {"archive", false, "projectArchived"},
+    };
+    for (const Case& c : cases) {
+        Json p = stored("Casa", timestamps::nowText());
+        const QString id = json::textOr(p, "id");
+        store({p});
+        const QString blocker = storage.root() + "/projects_index.json.tmp";
+        const QString blocker2 = storage.root() + "/projects/" + id + ".json.tmp";
+        if (c.blocked) {
+            QDir().mkpath(blocker);
+            QDir().mkpath(blocker2);
+        }
+        ProjectsScreen* list = openList();
+        ui::MessageHost::instance()->dismiss();
+        pickFromCardMenu(list, 0, c.action);
+        if (QString(c.action) == "delete") {
+            ui::Dialog* d = waitDialog();
+            ASSERT_NE(d, nullptr);
+            clickIn(d, "actionButton");
+        }
+        EXPECT_TRUE(waitUntil([&] { return message() == T::get(c.shown); })) << c.action << ": " << message().toStdString();
+        QDir(blocker).removeRecursively();
+        QDir(blocker2).removeRecursively();
+        closePopups();
+        app.reset();
+    }
+}
+
+TEST_F(ProjectsUi, TheListReloadsWhenTheTimelineCloses) {
+    Json p = stored("Casa", timestamps::nowText());
+    const QString id = json::textOr(p, "id");
+    store({p});
+    ProjectsScreen* list = openList();
+    const QRect card = list->cardRect(0);
+    QTest::mouseClick(list->listView()->viewport(), Qt::LeftButton, {}, card.center() - QPoint(card.width() / 4, 0));
+    auto* timeline = waitTop<TimelineScreen>();
+    ASSERT_NE(timeline, nullptr);
+    // An event stored while the timeline is up, as its add flow does.
+    const QString now = timestamps::nowText();
+    const Event e(QStringLiteral("1700000000000"), QStringLiteral("Nuevo"), QString(), now, now, now);
+    QCoro::waitFor(StorageService::saveEventToProject(id, e));
+    QTest::keyClick(timeline, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return app->navigator()->top() == list; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return !list->loading() && list->projects().size() == 1 && list->projects()[0]["events"].size() == 1;
+    })) << "the list shows the project as stored now";
 }
