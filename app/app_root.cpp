@@ -5,6 +5,7 @@
 #include "ambrelith/binding.h"
 #include "services/platform_plugins.h"
 #include "services/settings_services.h"
+#include "services/translations.h"
 #include "services/single_instance.h"
 #include "services/storage_service.h"
 #include "widgets/messages.h"
@@ -49,6 +50,8 @@ AmbrelithApp::AmbrelithApp(QWidget* parent) : QWidget(parent) {
 
     connect(&themeController(), &ThemeController::changed, this, &AmbrelithApp::_onSettingsChanged);
     connect(&languageController(), &LanguageController::changed, this, &AmbrelithApp::_onSettingsChanged);
+    connect(&themeController(), &ThemeController::saveFailed, this,
+            [] { ui::showMessage(T::get("settingsSaveFailed"), ui::MessageKind::error, 4000); });
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, [this] { applyTheme(true); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationInactive || s == Qt::ApplicationHidden || s == Qt::ApplicationSuspended) Q_EMIT paused();

@@ -719,3 +719,22 @@ TEST_F(ProjectsUi, TheListReloadsWhenTheTimelineCloses) {
         return !list->loading() && list->projects().size() == 1 && list->projects()[0]["events"].size() == 1;
     })) << "the list shows the project as stored now";
 }
+
+TEST_F(ProjectsUi, AThemeThatCannotBeSavedSaysSo) {
+    languageController().setLanguage(QStringLiteral("en"));
+    ProjectsScreen* list = openList();
+    QDir().mkpath(storage.root() + "/.theme.tmp");
+    ui::MessageHost::instance()->dismiss();
+    clickIn(list, "settings");
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+    QAction* theme = menu->findChild<QAction*>("theme");
+    menu->close();
+    theme->trigger();
+    ui::Dialog* d = waitDialog();
+    ASSERT_NE(d, nullptr);
+    clickIn(d, themeController().themeMode() == ThemeMode::dark ? "theme_light" : "theme_dark");
+    EXPECT_TRUE(waitUntil([&] { return message() == T::get("settingsSaveFailed"); }));
+    QDir(storage.root() + "/.theme.tmp").removeRecursively();
+    themeController().setTheme(ThemeMode::light);
+}

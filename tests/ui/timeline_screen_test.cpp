@@ -18,6 +18,7 @@
 #include "widgets/two_line_title.h"
 
 #include <QCalendarWidget>
+#include <QDir>
 #include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
@@ -434,4 +435,41 @@ TEST_F(TimelineScreens, TextsFollowTheLanguage) {
     EXPECT_EQ(s->row(0).title, "(" + T::get("eventTitle", "fr") + ")");
     EXPECT_EQ(s->findChild<QLabel*>("countLine")->text(), "2 " + T::get("elements", "fr"));
     languageController().setLanguage(language);
+}
+
+// A directory where the temporary file of the atomic write goes makes every
+// write of the project fail.
+TEST_F(TimelineScreens, RowMenuActionsThatCannotBeStoredSaySo) {
+    languageController().setLanguage("en");
+    const QString now = timestamps::nowText();
+    setEvents(Json::array({Event("1700000000000", "Held", "", now, now, now).toJson()}));
+    TimelineScreen* s = openTimeline();
+    const QString blocker = StorageService::Blocking::projectFile(projectId) + ".tmp";
+    struct Case {
+        int entry;
+        bool blocked;
+        const char* shown;
+    };
+    const Case cases[] = {{2, true, "deleteFailed"}, {0, true, "saveFailed"}, {2, false, ""}};
+    for (const Case& c : cases) {
+        if (c.blocked) QDir().mkpath(blocker);
+        messages.dismiss();
+        auto* sheet = openMenuOnEvent(s);
+        ASSERT_NE(sheet, nullptr);
+        QTest::mouseClick(sheet->entry(c.entry), Qt::LeftButton);
+        if (c.entry == 2) {
+            ui::Dialog* confirm = waitDialog<ui::Dialog>();
+            ASSERT_NE(confirm, nullptr);
+            QTest::mouseClick(confirm->findChild<QPushButton*>("actionButton"), Qt::LeftButton);
+        }
+        if (c.blocked) {
+            EXPECT_TRUE(waitUntil([&] { return messages.currentText() == T::get(c.shown); })) << c.shown;
+            EXPECT_EQ(events().size(), 1u);
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return events().empty() && s->rowCount() == 0; }));
+            EXPECT_NE(messages.currentText(), T::get("deleteFailed"));
+        }
+        QDir(blocker).removeRecursively();
+    }
+    languageController().setLanguage("es");
 }

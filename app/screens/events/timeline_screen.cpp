@@ -17,6 +17,7 @@
 #include "widgets/navigator.h"
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
+#include "widgets/user_action.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -277,7 +278,7 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
     orderButton_ = button("orderButton");
     addButton_->setIcon(ui::icon(QStringLiteral("add-circle"), c.topBarForeground));
     calendarButton_->setIcon(ui::icon(QStringLiteral("calendar"), c.topBarForeground));
-    connect(addButton_, &QToolButton::clicked, this, [this] { async::detach(_addEvent()); });
+    connect(addButton_, &QToolButton::clicked, this, [this] { ui::runAction(_addEvent()); });
     connect(calendarButton_, &QToolButton::clicked, this, [this] {
         if (auto* nav = navigator()) nav->pushNoWait(new CalendarScreen(projectId_, projectName_));
     });
@@ -393,7 +394,7 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
         if (!pressed_.isValid()) return;
         longPressFired_ = true;
         const TimelineItem item = model_->item(pressed_.row());
-        async::detach(_onItemLongPress(item));
+        ui::runAction(_onItemLongPress(item));
     });
 
     retranslate();
@@ -460,7 +461,12 @@ QCoro::Task<void> TimelineScreen::_addEvent() {
     if (!self) co_return;
     const auto event = eventFromFormResult(result);
     if (!event) co_return;
-    co_await StorageService::saveEventToProject(projectId_, *event);
+    try {
+        co_await StorageService::saveEventToProject(projectId_, *event);
+    } catch (...) {
+        ui::showFailure(std::current_exception(), "saveFailed");
+        co_return;
+    }
     if (!self) co_return;
     co_await loadEvents();
     if (self) _showSavedIndicator();
@@ -610,6 +616,19 @@ QCoro::Task<void> TimelineScreen::_onItemLongPress(TimelineItem item) {
     };
     const int choice = co_await ui::showBottomSheet(this, event.title, entries);
     if (!self) co_return;
+    // Each choice says what failed; the list shows what is stored either way.
+    bool failed = false;
+    try {
+        co_await _runRowChoice(choice, event);
+    } catch (...) {
+        ui::showFailure(std::current_exception(), choice == 2 ? "deleteFailed" : "saveFailed");
+        failed = true;
+    }
+    if (failed && self) co_await loadEvents();
+}
+
+QCoro::Task<void> TimelineScreen::_runRowChoice(int choice, Event event) {
+    Alive<TimelineScreen> self = this;
     if (choice == 0) {
         // The stored event is read again inside the save; only the pin and
         // the change time are written.
@@ -651,9 +670,9 @@ void TimelineScreen::rowPressed(const QModelIndex& index, const QPoint& pos, boo
     const TimelineItem item = model_->item(index.row());
     const bool isEvent = item.type == QLatin1String("event");
     if (menu || (isEvent && TimelineDelegate::moreRect(list_->visualRect(index)).contains(pos)))
-        async::detach(_onItemLongPress(item));
+        ui::runAction(_onItemLongPress(item));
     else
-        async::detach(_onItemTap(item));
+        ui::runAction(_onItemTap(item));
 }
 
 bool TimelineScreen::eventFilter(QObject* o, QEvent* e) {
