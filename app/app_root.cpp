@@ -3,7 +3,9 @@
 #include "app_lifecycle.h"
 
 #include "ambrelith/binding.h"
+#include "services/async.h"
 #include "services/platform_plugins.h"
+#include "services/reminder_service.h"
 #include "services/settings_services.h"
 #include "services/translations.h"
 #include "services/single_instance.h"
@@ -205,6 +207,9 @@ QCoro::Task<void> appMain() {
         QCoreApplication::exit(0);
         co_return;
     }
+    // Re-arms the reminders of earlier runs at once, off the UI thread; with
+    // no notification server now, the next reminder call tries again.
+    async::detach(ReminderService::init());
     auto* root = new AmbrelithApp;
     new AppLifecycle(root);
     binding.runApp(root);

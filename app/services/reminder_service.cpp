@@ -123,8 +123,10 @@ void ReminderService::_initBlocking() {
     if (!QTimeZone::utc().isValid()) throw std::runtime_error("time-zone data not available");
     Plugin& plugin = _loadedPlugin();
     const int rc = plugin.initialize("Ambrelith", kApplicationId, kActivatorGuid, nullptr);
-    if (rc != AMB_NOTIFY_OK) qWarning() << "notifications library not ready, code" << rc;
-    // Done even when the library reported failure: later calls fail there.
+    // Not remembered as done: a notification server that starts later is
+    // picked up by the next call.
+    if (rc != AMB_NOTIFY_OK)
+        throw std::runtime_error("notifications library not ready, code " + std::to_string(rc));
     _initialized = true;
 }
 

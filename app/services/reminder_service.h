@@ -20,9 +20,10 @@ class ReminderService {
 public:
     ReminderService() = delete;
 
-    // Initialises the library once per process (a failure it reports still
-    // counts as done). Throws when the library cannot be loaded; then the next
-    // call tries again.
+    // Initialises the library once per process, off the UI thread: it re-arms
+    // the schedule kept from earlier runs and shows at once what fell due while
+    // the app was closed. Throws when the library cannot be loaded or reports
+    // a failure (no notification server); then the next call tries again.
     static QCoro::Task<void> init();
 
     // pastDate when time is not after now (nothing else is done then), error
