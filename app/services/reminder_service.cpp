@@ -112,7 +112,7 @@ ReminderService::Plugin& ReminderService::_loadedPlugin() {
         errors += QStringLiteral("\n  ") + candidate + QStringLiteral(": not the notifications library");
         lib.unload();
     }
-    throw std::runtime_error(("notifications library not loaded:" + errors).toStdString());
+    throw NotificationsUnavailable(("notifications library not loaded:" + errors).toStdString());
 }
 
 void ReminderService::_initBlocking() {
@@ -126,7 +126,7 @@ void ReminderService::_initBlocking() {
     // Not remembered as done: a notification server that starts later is
     // picked up by the next call.
     if (rc != AMB_NOTIFY_OK)
-        throw std::runtime_error("notifications library not ready, code " + std::to_string(rc));
+        throw NotificationsUnavailable("notifications library not ready, code " + std::to_string(rc));
     _initialized = true;
 }
 

@@ -8,10 +8,18 @@
 #include <qcoro/qcorotask.h>
 
 #include <atomic>
+#include <stdexcept>
 
 // The application's reverse-domain identifier; the storage-access channel's
 // name starts with it too.
 inline constexpr const char* kApplicationId = "com.ambrelith.vault";
+
+// No notifications on this system now: the library or the notification
+// server is missing.
+class NotificationsUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The order matters: the reminder sheet picks its message by value.
 enum class ReminderResult { scheduled, scheduledInexact, permissionDenied, pastDate, error };
@@ -30,7 +38,8 @@ public:
     // for any failure, scheduled otherwise. Never throws.
     static QCoro::Task<ReminderResult> scheduleReminder(int id, QString title, QString body, QDateTime time);
 
-    // Throws std::runtime_error on any failure.
+    // Throws NotificationsUnavailable when there are no notifications now,
+    // std::runtime_error on any other failure.
     static QCoro::Task<void> cancelReminder(int id);
     // The same, for code that already runs off the UI thread. Thread-safe.
     static void cancelReminderBlocking(int id);

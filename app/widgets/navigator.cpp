@@ -1,6 +1,9 @@
 #include "widgets/navigator.h"
 
+#include "services/async.h"
 #include "services/settings_controllers.h"
+#include "services/translations.h"
+#include "widgets/dialogs.h"
 #include "widgets/screen.h"
 
 #include <QApplication>
@@ -35,11 +38,33 @@ Navigator* Screen::navigator() const {
 }
 
 bool Screen::handleBack() {
-    if (auto* n = navigator(); n && n->canPop()) {
-        n->popScreen(this);
+    Navigator* n = navigator();
+    if (!n || !n->canPop()) return false;
+    if (hasUnsavedChanges()) {
+        async::detach(_askThenLeave());
         return true;
     }
-    return false;
+    n->popScreen(this);
+    return true;
+}
+
+QCoro::Task<bool> Screen::mayDiscardChanges() {
+    if (!hasUnsavedChanges()) co_return true;
+    if (asking_) co_return false;  // the question is already open
+    QPointer<Screen> self = this;
+    asking_ = true;
+    const bool discard = co_await ui::confirm(this, T::get("discardChangesTitle"), T::get("discardChangesMsg"),
+                                              T::get("discard"), T::get("keepEditing"), true);
+    if (!self) co_return false;
+    asking_ = false;
+    co_return discard;
+}
+
+QCoro::Task<void> Screen::_askThenLeave() {
+    QPointer<Screen> self = this;
+    const bool discard = co_await mayDiscardChanges();
+    if (!self || !discard) co_return;
+    if (Navigator* n = navigator(); n && n->top() == this) n->popScreen(this);
 }
 
 void Screen::changeEvent(QEvent* e) { QWidget::changeEvent(e); }

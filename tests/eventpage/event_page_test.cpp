@@ -26,6 +26,7 @@
 #include "widgets/tabs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -366,6 +367,31 @@ TEST_F(EventPage, RemovesPendingAndDoneReminders) {
     EXPECT_EQ(message(), QString()) << "removing a done reminder says nothing";
     ASSERT_EQ(storedEvent(e.id)["reminders"].size(), 1u);
     EXPECT_EQ(storedEvent(e.id)["reminders"][0]["id"], "bad");
+}
+
+// A directory where the temporary file of the atomic write goes makes the
+// record's removal fail: the reminder stays listed and still rings.
+TEST_F(EventPage, AReminderWhoseRecordCannotBeRemovedKeepsRinging) {
+    const Event e = addEvent("1709650029124", "Dentist");
+    const QDateTime at = QDateTime::currentDateTime().addSecs(4);
+    const int nid = ReminderService::getEventReminderId(e.id, "p1");
+    ASSERT_EQ(QCoro::waitFor(ReminderService::scheduleReminder(nid, T::get("reminder") + ": Dentist", "Ambrelith", at)),
+              ReminderResult::scheduled);
+    QCoro::waitFor(StorageService::addEventReminder(
+        projectId_, e.id, {{"id", "p1"}, {"at", timestamps::format(at).toStdString()}, {"note", ""}, {"notificationId", nid}}));
+    auto* d = openDetail(e, 2);
+    ASSERT_EQ(tiles(d, true).size(), 1);
+    const QString blocker = StorageService::Blocking::projectFile(projectId_) + ".tmp";
+    QDir().mkpath(blocker);
+    finishFlow(d, [&] {
+        tiles(d, true)[0]->findChild<QToolButton*>("removeReminder")->click();
+        ASSERT_TRUE(answerDialog(true));
+    });
+    EXPECT_EQ(message(), T::get("reminderCancelFailed"));
+    EXPECT_EQ(storedEvent(e.id)["reminders"].size(), 1u);
+    QDir(blocker).removeRecursively();
+    sleepUntilMs(at.toMSecsSinceEpoch() + 1800);
+    EXPECT_EQ(notifiesTitled(T::get("reminder") + ": Dentist").size(), 1u) << "list and notification agree";
 }
 
 // ---------------------------------------------------------------- content and info

@@ -16,6 +16,7 @@
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/theme.h"
+#include "widgets/text_style.h"
 #include "widgets/top_bar.h"
 #include "widgets/user_action.h"
 
@@ -534,8 +535,10 @@ void TimelineScreen::updateTexts() {
     searchButton_->setIcon(ui::icon(isSearching_ ? QStringLiteral("close") : QStringLiteral("search"), c.topBarForeground));
     orderButton_->setText(T::get(newestFirst_ ? "recent" : "old"));
     orderButton_->setIcon(ui::icon(newestFirst_ ? QStringLiteral("arrow-down") : QStringLiteral("arrow-up"), c.topBarForeground));
-    name_->setText(projectName_);
-    description_->setText(projectDescription_.isEmpty() ? QStringLiteral(" ") : projectDescription_);
+    // Long unbroken texts wrap anywhere; a very long description is cut.
+    name_->setText(ui::wrapAnywhere(ui::shortened(projectName_, 200)));
+    description_->setText(projectDescription_.isEmpty() ? QStringLiteral(" ")
+                                                        : ui::wrapAnywhere(ui::shortened(projectDescription_, 400)));
     for (size_t i = 0; i < chips_.size(); ++i) {
         chips_[i].second->setText(T::get(timeline::filters()[i].labelKey));
         chips_[i].second->updateGeometry();
@@ -648,7 +651,8 @@ QCoro::Task<void> TimelineScreen::_runRowChoice(int choice, Event event) {
         co_await loadEvents();
         if (self && stored) _showSavedIndicator();
     } else if (choice == 2) {
-        const QString message = T::get("deleteEventConfirm") + QStringLiteral(" \"") + event.title + QStringLiteral("\"?");
+        const QString message =
+            T::get("deleteEventConfirm") + QStringLiteral(" \"") + ui::shortened(event.title, 200) + QStringLiteral("\"?");
         const bool yes = co_await ui::confirm(this, T::get("deleteEvent"), message, T::get("delete"), T::get("cancel"), true);
         if (!self || !yes) co_return;
         co_await StorageService::deleteEventFromProject(projectId_, event.id);

@@ -13,6 +13,7 @@
 #include "widgets/navigator.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/text_style.h"
 #include "widgets/top_bar.h"
 #include "widgets/user_action.h"
 
@@ -536,8 +537,9 @@ QCoro::Task<void> ProjectsScreen::_deleteProject(Project project) {
     auto* d = new ui::Dialog(this, T::get("deleteProject"));
     d->setObjectName(QStringLiteral("deleteDialog"));
     d->setAttribute(Qt::WA_DeleteOnClose);
-    auto* text = new QLabel(T::get("deleteProjectConfirm") + QStringLiteral(" \"") +
-                                (info.hasName ? info.name : T::get("unnamed")) + QStringLiteral("\"?"),
+    auto* text = new QLabel(ui::wrapAnywhere(T::get("deleteProjectConfirm") + QStringLiteral(" \"") +
+                                             ui::shortened(info.hasName ? info.name : T::get("unnamed"), 200) +
+                                             QStringLiteral("\"?")),
                             d);
     text->setWordWrap(true);
     d->body()->addWidget(text);
@@ -552,10 +554,12 @@ QCoro::Task<void> ProjectsScreen::_deleteProject(Project project) {
         alsoCopy->setStyleSheet(QStringLiteral("font-size: 14px;"));
         d->body()->addWidget(alsoCopy);
     }
-    d->addButton(T::get("cancel"), QStringLiteral("text"), QDialog::Rejected)->setObjectName(QStringLiteral("cancelButton"));
+    QPushButton* cancel = d->addButton(T::get("cancel"), QStringLiteral("text"), QDialog::Rejected);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     QPushButton* del = d->addButton(T::get("delete"), QStringLiteral("filled"), QDialog::Accepted);
     del->setObjectName(QStringLiteral("actionButton"));
     del->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(ui::rgb(ui::Theme::instance().colors().error)));
+    d->makeDefault(cancel);  // Enter never deletes
     const int answer = co_await d->exec_async();
     const bool withCopy = alsoCopy && alsoCopy->isChecked();
     if (answer != QDialog::Accepted || !self) co_return;
