@@ -4,6 +4,7 @@
 #pragma once
 
 #include "models/event.h"
+#include "models/items.h"
 #include "models/json.h"
 
 #include <QCoro/QCoroTask>
@@ -23,5 +24,12 @@ bool changeBlocking(const QString& projectId, const QString& eventId, const std:
 QCoro::Task<bool> setPinned(QString projectId, QString eventId, bool pinned);
 // Title, description and date of the edited event; every other stored field stays.
 QCoro::Task<bool> applyEdit(QString projectId, Event edited);
+
+// The notes of an event. Each change touches only the note it is about: a
+// stored note that cannot be read stays as it is stored.
+QCoro::Task<bool> setMainNote(QString projectId, QString eventId, QString text);
+QCoro::Task<bool> addQuickNote(QString projectId, QString eventId, Note note);
+QCoro::Task<bool> editQuickNote(QString projectId, QString eventId, QString noteId, QString text);
+QCoro::Task<bool> deleteQuickNote(QString projectId, QString eventId, QString noteId);
 
 }  // namespace eventchanges

@@ -376,8 +376,22 @@ TEST_F(ProjectsUi, LeavingTheNewProjectFormStillReloadsAndStoresNothing) {
     clickIn(list, "newProject");
     auto* form = waitTop<NewProjectScreen>();
     ASSERT_NE(form, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), form->nameField()) << "the first field has the focus";
     form->nameField()->setText("Nunca guardado");
+    // Something typed: going back asks, and keeping on editing is the default.
     QTest::keyClick(form->nameField(), Qt::Key_Escape);
+    ui::Dialog* question = waitDialog();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->windowTitle(), T::get("discardChangesTitle"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([] { return ui::openDialog() == nullptr; }));
+    QTest::qWait(20);
+    EXPECT_EQ(app->navigator()->top(), form);
+    EXPECT_EQ(form->nameField()->text(), "Nunca guardado");
+    QTest::keyClick(form->nameField(), Qt::Key_Escape);
+    question = waitDialog();
+    ASSERT_NE(question, nullptr);
+    clickIn(question, "actionButton");
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<NewProjectScreen*>(app->navigator()->top()) == nullptr; }));
     waitLoaded(list);
     EXPECT_EQ(index(), Json::array());
@@ -391,9 +405,34 @@ TEST_F(ProjectsUi, LeavingTheNewProjectFormStillReloadsAndStoresNothing) {
     ASSERT_NE(edit, nullptr);
     edit->nameController()->setText("Otro");
     QTest::keyClick(edit->nameController(), Qt::Key_Escape);
+    question = waitDialog();
+    ASSERT_NE(question, nullptr);
+    clickIn(question, "actionButton");
     ASSERT_TRUE(waitUntil([&] { return app->navigator()->top() == list; }));
     waitLoaded(list);
     EXPECT_EQ(readFile(storage.root() + "/projects/" + json::textOr(list->projects()[0], "id") + ".json"), file);
+    // Nothing changed: back at once, no question.
+    pickFromCardMenu(list, 0, "edit");
+    edit = waitTop<EditProjectScreen>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit->nameController(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return app->navigator()->top() == list; }));
+    EXPECT_EQ(ui::openDialog(), nullptr);
+}
+
+TEST_F(ProjectsUi, CreateProjectPressedTwiceCreatesOne) {
+    ProjectsScreen* list = openList();
+    clickIn(list, "newProject");
+    auto* form = waitTop<NewProjectScreen>();
+    ASSERT_NE(form, nullptr);
+    form->nameField()->setText("Una sola vez");
+    auto* create = form->findChild<QPushButton*>("createProject");
+    create->click();
+    create->click();
+    QTest::keyClick(form->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<NewProjectScreen*>(app->navigator()->top()) == nullptr; }));
+    QTest::qWait(100);
+    EXPECT_EQ(index().size(), 1u);
 }
 
 TEST_F(ProjectsUi, ABadValueDoesNotEmptyTheList) {

@@ -105,6 +105,19 @@ EventFormScreen::EventFormScreen(bool editing, QWidget* parent) : Screen(parent)
     connect(title_, &QLineEdit::returnPressed, this, [this] { save(); });
 }
 
+void EventFormScreen::markClean() {
+    cleanTitle_ = title_->text();
+    cleanDescription_ = description_->toPlainText();
+    cleanDate_ = selected_;
+    // The navigator focuses the screen it shows: the first field takes it.
+    setFocusProxy(title_);
+    title_->setFocus();
+}
+
+bool EventFormScreen::hasUnsavedChanges() const {
+    return title_->text() != cleanTitle_ || description_->toPlainText() != cleanDescription_ || selected_ != cleanDate_;
+}
+
 QString EventFormScreen::dateText(const QDateTime& local) {
     return local.toString(QStringLiteral("dd/MM/")) + QString::number(local.date().year()) +
            local.toString(QStringLiteral(" HH:mm"));
@@ -143,6 +156,7 @@ NewEventScreen::NewEventScreen(QWidget* parent) : EventFormScreen(false, parent)
     selected_ = opened.local;
     selectedExtraMicros_ = opened.extraMicros;
     retranslate();
+    markClean();
 }
 
 void NewEventScreen::save() {
@@ -166,6 +180,7 @@ EditEventScreen::EditEventScreen(Event event, QWidget* parent) : EventFormScreen
     selected_ = start.local;
     selectedExtraMicros_ = start.extraMicros;
     retranslate();
+    markClean();
 }
 
 void EditEventScreen::save() {

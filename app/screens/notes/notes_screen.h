@@ -54,7 +54,6 @@ public:
 
     QCoro::Task<void> _loadFromStorage();
     QCoro::Task<void> _loadAllEvents();
-    QCoro::Task<std::optional<Event>> _getCurrentEvent();
     QCoro::Task<void> _navigateToEvent(int index);
     QCoro::Task<void> _saveMainNote();
     QCoro::Task<void> _clearMainNote();
@@ -67,6 +66,8 @@ public:
     static QString _formatDate(const QString& text);
 
     void retranslate() override;
+    // The main note as typed differs from the one stored.
+    bool hasUnsavedChanges() const override;
 
 Q_SIGNALS:
     void notesLoaded();
@@ -80,9 +81,7 @@ private:
     void build();
     void buildQuickNotes();
     void updateButtons();
-    // Stores a copy of stored with the quick notes or main note changed.
-    QCoro::Task<void> store(Event rebuilt);
-    QCoro::Task<bool> _storeOrTell(Event rebuilt, const char* what);
+    QCoro::Task<bool> _storeOrTell(QCoro::Task<bool> write);
 
     QString projectId_;
     Event event_;
@@ -92,6 +91,7 @@ private:
     bool saving_ = false;
     bool loaded_ = false;
     bool listed_ = false;
+    QString savedMainNote_;
     std::vector<Event> events_;
     int eventIndex_ = 0;
 
