@@ -667,6 +667,64 @@ TEST_F(EventPage, AddsPagesEditsAndDeletesQuickNotes) {
     EXPECT_EQ(storedEvent(e.id)["quickNotes"].size(), 2u);
 }
 
+// A quick note that cannot be read is not shown, and a change of another note
+// leaves it in the file as it was.
+TEST_F(EventPage, ChangingOneQuickNoteKeepsAnUnreadableOne) {
+    Event::Optional o;
+    const Json unreadable = {{"id", 5}, {"text", Json::array({"not", "text"})}};
+    o.quickNotes = Json::array({{{"id", "1"}, {"text", "one"}, {"createdAt", "2024-03-05T10:00:00.000"}}, unreadable,
+                                {{"id", "2"}, {"text", "two"}, {"createdAt", "2024-03-05T11:00:00.000"}}});
+    const Event e = addEvent("1709650029125", "Notes", o);
+    auto* n = open(new NotesScreen(projectId_, e));
+    ASSERT_TRUE(waitUntil([&] { return n->eventLoaded(); }));
+    ASSERT_EQ(n->quickNotes().size(), 2u);
+
+    n->showQuickNote(0);
+    n->noteCard()->findChild<QToolButton*>("editNote")->click();
+    ASSERT_TRUE(waitUntil([] { return ui::openDialog() != nullptr; }));
+    ui::openDialog()->findChild<QPlainTextEdit*>("noteField")->setPlainText("one, changed");
+    ASSERT_TRUE(answerDialog(true));
+    ASSERT_TRUE(waitUntil([&] { return storedEvent(e.id)["quickNotes"][0]["text"] == "one, changed"; }));
+    EXPECT_EQ(storedEvent(e.id)["quickNotes"][1], unreadable);
+
+    n->showQuickNote(1);
+    n->noteCard()->findChild<QToolButton*>("deleteNote")->click();
+    ASSERT_TRUE(answerDialog(true));
+    ASSERT_TRUE(waitUntil([&] { return n->quickNotes().size() == 1; }));
+    const Json left = storedEvent(e.id)["quickNotes"];
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[1], unreadable);
+}
+
+// Typed text is never thrown away unasked: not in a quick note, not in the main note.
+TEST_F(EventPage, LeavingTypedNotesAsksFirst) {
+    const Event e = addEvent("1709650029126", "Typed");
+    auto* n = open(new NotesScreen(projectId_, e));
+    ASSERT_TRUE(waitUntil([&] { return n->eventLoaded(); }));
+    QTest::mouseClick(n->findChild<QPushButton*>("addQuickNote"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return ui::openDialog() != nullptr; }));
+    QPointer<ui::Dialog> note = ui::openDialog();
+    note->findChild<QPlainTextEdit*>("noteField")->setPlainText("half a thought");
+    note->reject();  // Esc
+    ASSERT_TRUE(waitUntil([&] { return ui::openDialog() && ui::openDialog() != note; }));
+    EXPECT_EQ(ui::openDialog()->windowTitle(), T::get("discardChangesTitle"));
+    ASSERT_TRUE(answerDialog(false));  // keep editing
+    ASSERT_TRUE(waitUntil([&] { return ui::openDialog() == note; }));
+    EXPECT_EQ(note->findChild<QPlainTextEdit*>("noteField")->toPlainText(), "half a thought");
+    ASSERT_TRUE(answerDialog(true));
+    ASSERT_TRUE(waitUntil([&] { return n->quickNotes().size() == 1; }));
+
+    n->editor()->setPlainText("main, unsaved");
+    EXPECT_TRUE(n->handleBack());
+    ASSERT_TRUE(waitUntil([] { return ui::openDialog() != nullptr; }));
+    ASSERT_TRUE(answerDialog(false));
+    QTest::qWait(30);
+    EXPECT_EQ(root_->navigator()->top(), n);
+    EXPECT_TRUE(n->handleBack());
+    ASSERT_TRUE(answerDialog(true));
+    EXPECT_TRUE(waitUntil([&] { return root_->navigator()->top() != n; }));
+}
+
 TEST_F(EventPage, PagesBetweenEvents) {
     Event::Optional a, b;
     a.mainNote = "note of A";
