@@ -16,6 +16,8 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QDebug>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
@@ -193,6 +195,18 @@ QString alreadyRunningText(const QString& code) {
 }
 }  // namespace
 
+QCoro::Task<std::optional<QString>> storageFolderProblem() {
+    try {
+        co_await StorageService::getStoragePath();
+        co_await StorageService::getProjectsPath();  // a folder that cannot be written fails here
+        co_return std::nullopt;
+    } catch (const std::exception& e) {
+        qWarning() << "storage folder unusable:" << e.what();
+    }
+    co_return T::get("storageFolderUnusable")
+        .replace(QStringLiteral("{path}"), QDir::toNativeSeparators(StorageService::Blocking::storageFolder()));
+}
+
 QCoro::Task<void> appMain() {
     amb::Binding& binding = amb::Binding::ensureInitialized();
     // Plug-in facilities come from the engine, looked up at each use.
@@ -201,6 +215,15 @@ QCoro::Task<void> appMain() {
     const QString code = co_await LanguageService::getLanguage();
     languageController().setLanguage(code);
     co_await themeController().load();
+    const std::optional<QString> problem = co_await storageFolderProblem();
+    if (problem) {
+        // No screen can work without it: say where it should be, and end.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Ambrelith"), *problem, QMessageBox::Close);
+        box.setObjectName(QStringLiteral("storageFolderMessage"));
+        box.exec();
+        QCoreApplication::exit(1);
+        co_return;
+    }
     const QString storageRoot = co_await StorageService::getStoragePath();
     if (!acquireSingleInstance(storageRoot)) {
         QMessageBox::information(nullptr, QStringLiteral("Ambrelith"), alreadyRunningText(code));

@@ -5,9 +5,11 @@
 #   scripts/screenshots.sh            every shot
 #   scripts/screenshots.sh NAME...    only the shots named (glob patterns work)
 #
-# PNGs go to build/screenshots/ (OUT overrides). To add a shot, add one line to
-# all_shots below:
-#   [CLICKS="X,Y ..."] shot NAME WAIT_SECONDS [FILE=CONTENT | FILE=@PATH]...
+# PNGs go to build/screenshots/ (OUT overrides). SERVERNUM=N uses display :N
+# for the virtual display instead of the first free one. To add a shot, add one
+# line to all_shots below:
+#   [CLICKS="X,Y ..."] [KEYS="..."] [NO_DATA=1] shot NAME WAIT_SECONDS [FILE=CONTENT | FILE=@PATH]...
+# NO_DATA=1 puts a plain file where the data folder goes (no storage folder can be made).
 # FILE is relative to the storage folder; CONTENT is written as it is, @PATH
 # copies a prepared file or folder. WAIT_SECONDS is the time between the start
 # and the picture.
@@ -22,6 +24,8 @@ STORAGE_REL="Ambrelith Software/ambrelith/Ambrelith"
 [ -x "$BIN" ] || { echo "build first: $BIN is missing" >&2; exit 1; }
 mkdir -p "$OUT"
 SELECTED=("$@")
+XVFB_WHERE=(-a)
+[ -n "${SERVERNUM:-}" ] && XVFB_WHERE=(-n "$SERVERNUM")
 
 # Settings files, ready to pass to shot.
 DARK='.theme={"theme":"dark"}'
@@ -134,7 +138,12 @@ shot() {
     local home
     home=$(mktemp -d)
     local storage="$home/data/$STORAGE_REL"
-    mkdir -p "$storage" "$home/config" "$home/cache"
+    mkdir -p "$home/config" "$home/cache"
+    if [ -n "${NO_DATA:-}" ]; then
+        printf 'not a folder' >"$home/data"
+    else
+        mkdir -p "$storage"
+    fi
     local item file content
     for item in "$@"; do
         file=${item%%=*}
@@ -148,7 +157,7 @@ shot() {
     done
     HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
         XDG_RUNTIME_DIR="$home" AMBRELITH_SYSTEM_THEME=light \
-        xvfb-run -a -s "-screen 0 ${SCREEN}x24" bash -c '
+        xvfb-run "${XVFB_WHERE[@]}" -s "-screen 0 ${SCREEN}x24" bash -c '
             "$0" >"$3/run.log" 2>&1 &
             pid=$!
             sleep "$1"

@@ -3,7 +3,9 @@
 
     xclick.py WINDOW_ID X,Y [X,Y | down:N ...]
 
-"down:N" turns the wheel N steps down where the pointer is.
+"down:N" turns the wheel N steps down where the pointer is; "key:NAME" presses
+one key (an X keysym name: Tab, Escape, Return, space); "type:TEXT" types
+plain letters, digits and blanks.
 """
 import ctypes
 import sys
@@ -21,6 +23,19 @@ x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_
 x11.XFlush.argtypes = [ctypes.c_void_p]
 xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
 xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+
+
+def press(name):
+    code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))
+    xtst.XTestFakeKeyEvent(display, code, 1, 0)
+    xtst.XTestFakeKeyEvent(display, code, 0, 0)
+    x11.XFlush(display)
+    time.sleep(0.08)
 
 display = x11.XOpenDisplay(None)
 if not display:
@@ -28,6 +43,15 @@ if not display:
 window = int(sys.argv[1], 0)
 root = x11.XDefaultRootWindow(display)
 for point in sys.argv[2:]:
+    if point.startswith("key:"):
+        press(point[4:])
+        time.sleep(0.4)
+        continue
+    if point.startswith("type:"):
+        for ch in point[5:]:
+            press("space" if ch == "_" else ch)
+        time.sleep(0.4)
+        continue
     if point.startswith("down:"):
         for _ in range(int(point[5:])):
             xtst.XTestFakeButtonEvent(display, 5, 1, 0)

@@ -123,14 +123,19 @@ bool idIs(const Json& entry, const std::string& id) {
 
 // ---------------------------------------------------------------- blocking
 
-QString StorageService::Blocking::storagePath() {
+QString StorageService::Blocking::storageFolder() {
     QMutexLocker lock(&g_rootMutex);
     if (g_root.isEmpty()) {
         const VersionInfo& v = VersionInfo::current();
         g_root = userDataBase() + QLatin1Char('/') + sanitizeFolderName(v.companyName) + QLatin1Char('/') +
                  sanitizeFolderName(v.productName) + QStringLiteral("/Ambrelith");
     }
-    const QString root = g_root;
+    return g_root;
+}
+
+QString StorageService::Blocking::storagePath() {
+    const QString root = storageFolder();
+    QMutexLocker lock(&g_rootMutex);
     if (!QFileInfo(root).isDir()) ensureDir(root);
     if (!g_migrationTried) {
         g_migrationTried = true;
@@ -226,6 +231,21 @@ std::vector<Project> StorageService::Blocking::loadProjects() {
     return out;
 }
 
+std::vector<QString> StorageService::Blocking::unreadableProjectFiles() {
+    std::vector<QString> out;
+    for (const Json& entry : loadProjectsIndex()) {
+        if (!entry.is_object()) continue;
+        auto it = entry.find("id");
+        if (it == entry.end() || !it->is_string()) continue;
+        const QString id = QString::fromStdString(it->get_ref<const std::string&>());
+        if (!ids::isProjectId(id)) continue;
+        const QString path = projectFile(id);
+        // There but not a project: truncated, not JSON, a folder in its place.
+        if (QFileInfo::exists(path) && !loadProject(id)) out.push_back(QFileInfo(path).fileName());
+    }
+    return out;
+}
+
 void StorageService::Blocking::saveIndex(const std::vector<Json>& index) {
     writeAtomic(indexFile(), json::encode(Json(index)));
 }
@@ -255,6 +275,10 @@ void StorageService::_resetForTesting() {
 }
 
 QCoro::Task<QString> StorageService::getStoragePath() { co_return co_await async::run(&Blocking::storagePath); }
+
+QCoro::Task<std::vector<QString>> StorageService::unreadableProjectFiles() {
+    co_return co_await async::run(&Blocking::unreadableProjectFiles);
+}
 
 QCoro::Task<QString> StorageService::getProjectsPath() { co_return co_await async::run(&Blocking::projectsPath); }
 

@@ -777,3 +777,29 @@ TEST_F(ProjectsUi, AThemeThatCannotBeSavedSaysSo) {
     QDir(storage.root() + "/.theme.tmp").removeRecursively();
     themeController().setTheme(ThemeMode::light);
 }
+
+TEST_F(ProjectsUi, UnreadableProjectFilesAreNamedAndLeftAsTheyAre) {
+    languageController().setLanguage(QStringLiteral("en"));
+    Json good = stored("Casa", timestamps::nowText());
+    Json truncated = stored("Cortado", timestamps::nowText());
+    Json notJson = stored("Texto", timestamps::nowText());
+    Json folder = stored("Carpeta", timestamps::nowText());
+    store({good, truncated, notJson, folder});
+    const QString dir = storage.root() + "/projects/";
+    auto file = [&](const Json& p) { return json::textOr(p, "id") + ".json"; };
+    const QByteArray cut = json::encode(truncated).left(20);
+    writeFile(dir + file(truncated), cut);
+    writeFile(dir + file(notJson), "just words");
+    QFile::remove(dir + file(folder));
+    QDir().mkpath(dir + file(folder));
+    ProjectsScreen* list = openList();
+    ASSERT_EQ(list->projects().size(), 1u);
+    const QString shown = message();
+    for (const Json* p : {&truncated, &notJson, &folder})
+        EXPECT_TRUE(shown.contains(file(*p))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(file(good))) << "a readable file is not named";
+    EXPECT_TRUE(shown.startsWith(T::get("unreadableProjects").section('{', 0, 0)));
+    EXPECT_EQ(readFile(dir + file(truncated)), cut) << "never written to";
+    EXPECT_EQ(readFile(dir + file(notJson)), "just words");
+    EXPECT_TRUE(QFileInfo(dir + file(folder)).isDir());
+}

@@ -18,6 +18,7 @@
 #include "widgets/user_action.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -383,10 +384,26 @@ QCoro::Task<void> ProjectsScreen::loadProjects() {
         }
         if (!self || generation != loadGeneration_) co_return;
     }
+    std::vector<QString> unreadable;
+    try {
+        unreadable = co_await StorageService::unreadableProjectFiles();
+    } catch (const std::exception& e) {
+        qWarning() << "checking the project files failed:" << e.what();
+    }
+    if (!self || generation != loadGeneration_) co_return;
     _projects = std::move(loaded);
     _suggestions = std::move(suggestions);
     _loading = false;
     rebuild();
+    // Said once per set of files, not at every reload.
+    if (unreadable != unreadableShown_) {
+        unreadableShown_ = unreadable;
+        if (!unreadable.empty()) {
+            QStringList names(unreadable.begin(), unreadable.end());
+            ui::showMessage(T::get("unreadableProjects").replace(QStringLiteral("{files}"), names.join(QStringLiteral(", "))),
+                            ui::MessageKind::warning, 8000);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- list input

@@ -97,6 +97,7 @@ private:
     bool _showArchived = false;
     std::vector<Project> _suggestions;
     int loadGeneration_ = 0;
+    std::vector<QString> unreadableShown_;
 
     ui::TopBar* bar_ = nullptr;
     QWidget* titleStrip_ = nullptr;
