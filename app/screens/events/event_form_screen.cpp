@@ -148,7 +148,7 @@ QCoro::Task<void> EventFormScreen::_pickDate() {
     if (!self || !day) co_return;
     const auto time = co_await ui::pickTime(this, selected_.time());
     if (!self || !time) co_return;
-    setSelectedDate(QDateTime(*day, QTime(time->hour(), time->minute())));
+    setSelectedDate(timestamps::localDateTime(*day, QTime(time->hour(), time->minute())));
 }
 
 NewEventScreen::NewEventScreen(QWidget* parent) : EventFormScreen(false, parent) {
