@@ -22,7 +22,9 @@
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QPropertyAnimation>
@@ -74,12 +76,43 @@ AmbrelithApp::~AmbrelithApp() {
 
 AmbrelithApp* AmbrelithApp::instance() { return g_app.data(); }
 
+namespace {
+// The toolkit's own texts (standard buttons, text-field menus, file dialogs)
+// in the chosen language: its translations beside the program, else the
+// system's. A language it has none for keeps its English.
+void installToolkitTexts(const QString& code) {
+    static QTranslator* current = nullptr;
+    static QString loaded;
+    if (code == loaded) return;
+    loaded = code;
+    if (current) {
+        QCoreApplication::removeTranslator(current);
+        delete current;
+        current = nullptr;
+    }
+    const QString name = code == QLatin1String("zh") ? QStringLiteral("zh_CN") : code;
+    const QStringList folders{QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    auto* t = new QTranslator;
+    for (const QString& folder : folders) {
+        if (t->load(QStringLiteral("qtbase_") + name, folder)) {
+            QCoreApplication::installTranslator(t);
+            current = t;
+            return;
+        }
+    }
+    delete t;
+}
+}  // namespace
+
 void AmbrelithApp::_onSettingsChanged() {
     // Locale for the toolkit's own texts and date formats.
     const QString code = languageController().locale();
     static const QStringList supported{QStringLiteral("es"), QStringLiteral("en"), QStringLiteral("fr"),
                                        QStringLiteral("hi"), QStringLiteral("zh")};
-    QLocale::setDefault(QLocale(supported.contains(code) ? code : QStringLiteral("es")));
+    const QString language = supported.contains(code) ? code : QStringLiteral("es");
+    QLocale::setDefault(QLocale(language));
+    installToolkitTexts(language);
     ui::Theme::instance().setMode(themeController().themeMode());
 }
 

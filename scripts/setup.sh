@@ -12,6 +12,7 @@ pkgs=(
   libnotify4 dbus dbus-x11
   fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva
   xvfb xauth x11-utils imagemagick
+  qt6-translations-l10n  # the toolkit's own texts (menus, standard buttons, dialogs) in the chosen language
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
 )
 missing=()

@@ -126,3 +126,18 @@ TEST(StorageFolder, OneThatCannotBeMadeIsNamedInTheMessage) {
     }
     testsupport::useHome(QDir::tempPath());
 }
+
+// The toolkit's own texts follow the chosen language (Hindi has none of its
+// own and keeps the toolkit's English).
+TEST_F(Root, ToolkitTextsFollowTheLanguage) {
+    struct Case {
+        const char* language;
+        const char* cancel;
+    };
+    const Case cases[] = {{"fr", "Annuler"}, {"es", "Cancelar"}, {"en", "Cancel"}, {"hi", "Cancel"}, {"fr", "Annuler"}};
+    for (const Case& c : cases) {
+        languageController().setLanguage(c.language);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel)) << c.language;
+    }
+    languageController().setLanguage("es");
+}
