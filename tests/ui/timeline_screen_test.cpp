@@ -473,3 +473,22 @@ TEST_F(TimelineScreens, RowMenuActionsThatCannotBeStoredSaySo) {
     }
     languageController().setLanguage("es");
 }
+
+// The hint about the timeline goes when another screen comes on top, and no
+// message takes a click meant for what lies under it.
+TEST_F(TimelineScreens, TheHintDoesNotOutliveItsScreenNorSwallowClicks) {
+    const QString now = timestamps::nowText();
+    setEvents(Json::array({Event("1700000000000", "Held", "", now, now, now).toJson()}));
+    TimelineScreen* s = openTimeline();
+    ASSERT_TRUE(waitUntil([&] { return messages.currentText() == T::get("longPressHint"); }, 2000));
+    const QPoint middle = messages.geometry().center();
+    EXPECT_NE(nav.childAt(middle), &messages) << "the message lets the click through";
+    EXPECT_FALSE(messages.isAncestorOf(nav.childAt(middle)));
+    QTest::mouseClick(s->findChild<QToolButton*>("addEventButton"), Qt::LeftButton);
+    ASSERT_NE(qobject_cast<NewEventScreen*>(nav.top()), nullptr);
+    EXPECT_TRUE(messages.currentText().isEmpty()) << "the timeline's hint went with it";
+    // A plain message stays over the next screen.
+    ui::showMessage("kept");
+    nav.top()->handleBack();
+    EXPECT_EQ(messages.currentText(), "kept");
+}

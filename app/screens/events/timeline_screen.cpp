@@ -448,7 +448,7 @@ QCoro::Task<void> TimelineScreen::loadEvents() {
     if (!hintShown_ && !events_.empty() && isVisible()) {
         hintShown_ = true;
         QTimer::singleShot(800, this, [this] {
-            if (isVisible()) ui::showMessage(T::get("longPressHint"), ui::MessageKind::info, 3000);
+            if (isVisible()) ui::showHint(this, T::get("longPressHint"), 3000);
         });
     }
     Q_EMIT loaded();
