@@ -19,6 +19,8 @@
 
 #include <QCalendarWidget>
 #include <QDir>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
@@ -491,4 +493,31 @@ TEST_F(TimelineScreens, TheHintDoesNotOutliveItsScreenNorSwallowClicks) {
     ui::showMessage("kept");
     nav.top()->handleBack();
     EXPECT_EQ(messages.currentText(), "kept");
+}
+
+TEST_F(TimelineScreens, TheBusyStateShowsUntilTheFirstLoadEnds) {
+    const QString now = timestamps::nowText();
+    setEvents(Json::array({Event("1700000000000", "Held", "", now, now, now).toJson()}));
+    struct Case {
+        const char* name;
+        bool stored;
+        bool emptyAfter;
+    };
+    const Case cases[] = {{"a project with events", true, false}, {"a project that is gone", false, true}};
+    for (const Case& c : cases) {
+        // Every worker held: the load cannot end before they are let go.
+        QSemaphore gate;
+        const int n = QThreadPool::globalInstance()->maxThreadCount();
+        for (int i = 0; i < n; ++i) QThreadPool::globalInstance()->start([&gate] { gate.acquire(); });
+        auto* s = new TimelineScreen(c.stored ? projectId : QStringLiteral("5e1d0000-7a2b-4c3d-8e4f-000000000000"));
+        nav.pushNoWait(s);  // looked at before any event runs: painting needs the workers too
+        // The load has not ended before the event loop runs again.
+        EXPECT_TRUE(s->findChild<QWidget*>("loadingPage")->isVisible()) << c.name;
+        EXPECT_FALSE(s->findChild<QLabel*>("emptyText")->isVisible()) << c.name << ": not \"no items\" while loading";
+        gate.release(n);
+        ASSERT_TRUE(waitUntil([&] { return s->loads() >= 1; })) << c.name;
+        EXPECT_FALSE(s->findChild<QWidget*>("loadingPage")->isVisible()) << c.name;
+        EXPECT_EQ(s->findChild<QLabel*>("emptyText")->isVisible(), c.emptyAfter) << c.name;
+        nav.popScreen(s);
+    }
 }

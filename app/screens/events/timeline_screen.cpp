@@ -16,6 +16,7 @@
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/theme.h"
+#include "widgets/spinner.h"
 #include "widgets/text_style.h"
 #include "widgets/top_bar.h"
 #include "widgets/user_action.h"
@@ -386,6 +387,15 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
     el->addWidget(emptyText_);
     el->addStretch(2);
     body_->addWidget(empty);
+    // Until the first load ends the timeline is not empty, only not read yet.
+    auto* loading = new QWidget(body_);
+    loading->setObjectName(QStringLiteral("loadingPage"));
+    auto* ll = new QVBoxLayout(loading);
+    ll->addStretch(1);
+    ll->addWidget(new ui::Spinner(loading), 0, Qt::AlignHCenter);
+    ll->addStretch(1);
+    body_->addWidget(loading);
+    body_->setCurrentWidget(loading);
     outer->addWidget(body_, 1);
 
     longPress_ = new QTimer(this);
@@ -430,7 +440,12 @@ QCoro::Task<void> TimelineScreen::loadEvents() {
         return out;
     };
     Loaded l = co_await async::run(std::move(job));
-    if (!self || !l.found) co_return;
+    if (!self) co_return;
+    if (!l.found) {
+        ++loads_;  // nothing to show: the empty state, not the spinner
+        updateTexts();
+        co_return;
+    }
     // Of overlapping loads the last to finish sets the rows; a language
     // rebuild still running works on older events and is dropped.
     ++generation_;
@@ -549,7 +564,7 @@ void TimelineScreen::updateTexts() {
     countQuery_->setText(T::get("for") + QStringLiteral(" \"") + searchQuery_ + QLatin1Char('"'));
     emptyText_->setText(searchQuery_.isEmpty() ? T::get("noElementsYet")
                                                : T::get("noResults") + QStringLiteral(" \"") + searchQuery_ + QLatin1Char('"'));
-    body_->setCurrentIndex(n > 0 ? 0 : 1);
+    if (loads_ > 0) body_->setCurrentIndex(n > 0 ? 0 : 1);
 }
 
 void TimelineScreen::retranslate() {
