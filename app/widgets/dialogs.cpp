@@ -57,10 +57,8 @@ QPushButton* Dialog::addButton(const QString& text, const QString& variant, int 
 }
 
 void Dialog::makeDefault(QPushButton* button) {
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    // Buttons stay auto-default: Enter presses the one that has the focus.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setDefault(false);
     button->setDefault(true);
     button->setFocus();
     safeDefault_ = button;

@@ -4,8 +4,10 @@
 #include "services/settings_controllers.h"
 #include "services/translations.h"
 #include "widgets/dialogs.h"
+#include "widgets/focus_ring.h"
 #include "widgets/screen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QKeyEvent>
@@ -71,6 +73,7 @@ void Screen::changeEvent(QEvent* e) { QWidget::changeEvent(e); }
 
 Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {
     qApp->installEventFilter(this);
+    ui::FocusRing::install();
 }
 
 Navigator::~Navigator() {
@@ -184,6 +187,13 @@ bool Navigator::eventFilter(QObject* watched, QEvent* event) {
     if (!w || w->window() != window() || QApplication::activeModalWidget()) return false;
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
+        // Enter presses a focused button, as Space does (dialogs do their own).
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier)) {
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->hasFocus() && b->isEnabled()) {
+                b->click();
+                return true;
+            }
+        }
         const bool back = k->key() == Qt::Key_Escape || (k->key() == Qt::Key_Left && (k->modifiers() & Qt::AltModifier)) ||
                           k->key() == Qt::Key_Back;
         if (back) {
