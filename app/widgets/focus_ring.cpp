@@ -3,7 +3,6 @@
 #include "widgets/theme.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPainter>
@@ -18,7 +17,9 @@ constexpr int kWidth = 2;  // of the ring
 }  // namespace
 
 bool wantsFocusRing(const QWidget* w) {
-    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractItemView*>(w);
+    // Lists show their current row themselves; a ring round a whole list
+    // would lie outside the window.
+    return qobject_cast<const QAbstractButton*>(w) != nullptr;
 }
 
 namespace {
@@ -87,7 +88,13 @@ bool FocusRing::eventFilter(QObject* o, QEvent* e) {
         else if (w && w != target_.data() && o != ring_.data()) follow(nullptr);
     } else if (target_ && o == target_.data()) {
         switch (e->type()) {
-        case QEvent::FocusOut:
+        case QEvent::FocusOut: {
+            // The window losing the keyboard (another window, a menu) keeps
+            // the ring: the focus comes back to the same control.
+            const auto reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) follow(nullptr);
+            break;
+        }
         case QEvent::Hide: follow(nullptr); break;
         case QEvent::Move:
         case QEvent::Resize: place(); break;

@@ -1,5 +1,5 @@
-// The visible keyboard focus: a gold ring around the focused button, chip,
-// toolbar item or list when the focus came from the keyboard, in both themes
+// The visible keyboard focus: a gold ring around the focused button, chip
+// or toolbar item when the focus came from the keyboard, in both themes
 // and whatever a control's own style sheet says (a mouse click shows none).
 #pragma once
 
