@@ -7,6 +7,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
+#include "widgets/screen.h"
 #include "widgets/user_action.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,15 @@ QCoro::Task<void> AppLifecycle::requestExit() {
     if (exiting_ || !app_) co_return;
     exiting_ = true;
     QPointer<AppLifecycle> self = this;
+    // "Changes are saved automatically" holds: a form with typed text asks first.
+    if (QPointer<Screen> top = app_->navigator()->top(); top && top->hasUnsavedChanges()) {
+        const bool discard = co_await top->mayDiscardChanges();
+        if (!self) co_return;
+        if (!discard || !app_) {
+            exiting_ = false;
+            co_return;
+        }
+    }
     const bool sure = co_await ui::confirm(app_, T::get("exitTitle"), T::get("exitMessage"), T::get("exit"),
                                            T::get("cancel"), true);
     if (!self) co_return;

@@ -128,3 +128,31 @@ TEST_F(Lifecycle, LeavingRunsOnlyWithAStoredFolder) {
     testsupport::await(AppLifecycle::instance()->leave());
     EXPECT_EQ(omniFiles(folder).size(), 1);
 }
+
+namespace {
+// A form holding typed text.
+class TypedForm : public Screen {
+public:
+    bool hasUnsavedChanges() const override { return true; }
+};
+}  // namespace
+
+TEST_F(Lifecycle, ExitOverUnsavedTextAsksAboutItFirst) {
+    start();
+    app->navigator()->pushNoWait(new TypedForm);
+    app->window()->close();
+    ui::Dialog* d = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (d = ui::openDialog()) != nullptr; }));
+    EXPECT_EQ(d->windowTitle(), T::get("discardChangesTitle"));
+    d->findChild<QPushButton*>("cancelButton")->click();  // keep editing
+    ASSERT_TRUE(waitUntil([] { return ui::openDialog() == nullptr; }));
+    QTest::qWait(30);
+    EXPECT_EQ(exits, 0);
+    // Discarding leads on to the exit question.
+    app->window()->close();
+    ASSERT_TRUE(waitUntil([&] { return (d = ui::openDialog()) != nullptr; }));
+    d->findChild<QPushButton*>("actionButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return (d = ui::openDialog()) != nullptr && d->windowTitle() == T::get("exitTitle"); }));
+    d->findChild<QPushButton*>("actionButton")->click();
+    EXPECT_TRUE(waitUntil([&] { return exits == 1; }, 10000));
+}
