@@ -220,24 +220,29 @@ std::optional<Project> StorageService::Blocking::loadProject(const QString& id) 
     }
 }
 
-std::vector<Project> StorageService::Blocking::loadProjects() {
-    std::vector<Project> out;
-    for (const Json& entry : loadProjectsIndex()) {
+namespace {
+// The ids of the index's entries, in its order.
+std::vector<QString> listedIds() {
+    std::vector<QString> out;
+    for (const Json& entry : StorageService::Blocking::loadProjectsIndex()) {
         if (!entry.is_object()) continue;
         auto it = entry.find("id");
-        if (it == entry.end() || !it->is_string()) continue;
-        if (auto p = loadProject(QString::fromStdString(it->get_ref<const std::string&>()))) out.push_back(std::move(*p));
+        if (it != entry.end() && it->is_string()) out.push_back(QString::fromStdString(it->get_ref<const std::string&>()));
     }
+    return out;
+}
+}  // namespace
+
+std::vector<Project> StorageService::Blocking::loadProjects() {
+    std::vector<Project> out;
+    for (const QString& id : listedIds())
+        if (auto p = loadProject(id)) out.push_back(std::move(*p));
     return out;
 }
 
 std::vector<QString> StorageService::Blocking::unreadableProjectFiles() {
     std::vector<QString> out;
-    for (const Json& entry : loadProjectsIndex()) {
-        if (!entry.is_object()) continue;
-        auto it = entry.find("id");
-        if (it == entry.end() || !it->is_string()) continue;
-        const QString id = QString::fromStdString(it->get_ref<const std::string&>());
+    for (const QString& id : listedIds()) {
         if (!ids::isProjectId(id)) continue;
         const QString path = projectFile(id);
         // There but not a project: truncated, not JSON, a folder in its place.

@@ -482,7 +482,9 @@ TEST_F(TimelineScreens, TheHintDoesNotOutliveItsScreenNorSwallowClicks) {
     const QString now = timestamps::nowText();
     setEvents(Json::array({Event("1700000000000", "Held", "", now, now, now).toJson()}));
     TimelineScreen* s = openTimeline();
-    ASSERT_TRUE(waitUntil([&] { return messages.currentText() == T::get("longPressHint"); }, 2000));
+    // A load while shown schedules the hint (the first may end before the screen shows).
+    QCoro::waitFor(s->loadEvents());
+    ASSERT_TRUE(waitUntil([&] { return messages.currentText() == T::get("longPressHint"); }, 3000));
     const QPoint middle = messages.geometry().center();
     EXPECT_NE(nav.childAt(middle), &messages) << "the message lets the click through";
     EXPECT_FALSE(messages.isAncestorOf(nav.childAt(middle)));
