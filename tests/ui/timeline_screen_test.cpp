@@ -11,12 +11,14 @@
 #include "test_support.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/color_chip.h"
+#include "widgets/dialogs.h"
 #include "widgets/date_time_picker.h"
 #include "widgets/messages.h"
 #include "widgets/month_calendar.h"
 #include "widgets/navigator.h"
 #include "widgets/two_line_title.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDir>
 #include <QSemaphore>
@@ -520,6 +522,38 @@ TEST_F(TimelineScreens, TheBusyStateShowsUntilTheFirstLoadEnds) {
         ASSERT_TRUE(waitUntil([&] { return s->loads() >= 1; })) << c.name;
         EXPECT_FALSE(s->findChild<QWidget*>("loadingPage")->isVisible()) << c.name;
         EXPECT_EQ(s->findChild<QLabel*>("emptyText")->isVisible(), c.emptyAfter) << c.name;
+        nav.popScreen(s);
+    }
+}
+
+TEST_F(TimelineScreens, TheEventFormAsksBeforeDroppingTypedText) {
+    struct Case {
+        const char* name;
+        bool typed;
+        bool asked;
+    };
+    const Case cases[] = {{"typed a title", true, true}, {"nothing typed", false, false}};
+    for (const Case& c : cases) {
+        TimelineScreen* s = openTimeline();
+        QTest::mouseClick(s->findChild<QToolButton*>("addEventButton"), Qt::LeftButton);
+        auto* form = qobject_cast<NewEventScreen*>(nav.top());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(nav.window()->focusWidget(), form->titleField()) << c.name << ": the first field has the focus";
+        if (c.typed) form->titleField()->setText("Half typed");
+        form->handleBack();
+        QTest::qWait(30);
+        EXPECT_EQ(ui::openDialog() != nullptr, c.asked) << c.name;
+        if (c.asked) {
+            QTest::mouseClick(ui::openDialog()->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);  // keep editing
+            ASSERT_TRUE(waitUntil([] { return ui::openDialog() == nullptr; }));
+            QTest::qWait(30);  // the answer reaches the form
+            EXPECT_EQ(nav.top(), form);
+            EXPECT_EQ(form->titleField()->text(), "Half typed");
+            form->handleBack();
+            ASSERT_TRUE(waitUntil([] { return ui::openDialog() != nullptr; }));
+            QTest::mouseClick(ui::openDialog()->findChild<QPushButton*>("actionButton"), Qt::LeftButton);
+        }
+        EXPECT_TRUE(waitUntil([&] { return nav.top() == s; })) << c.name;
         nav.popScreen(s);
     }
 }
