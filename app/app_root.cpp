@@ -1,8 +1,13 @@
 #include "app_root.h"
 
+#include "app_lifecycle.h"
+
 #include "ambrelith/binding.h"
+#include "services/async.h"
 #include "services/platform_plugins.h"
+#include "services/reminder_service.h"
 #include "services/settings_services.h"
+#include "services/translations.h"
 #include "services/single_instance.h"
 #include "services/storage_service.h"
 #include "widgets/messages.h"
@@ -11,12 +16,16 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QDebug>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QPropertyAnimation>
@@ -62,6 +71,8 @@ AmbrelithApp::AmbrelithApp(QWidget* parent) : QWidget(parent) {
 
     connect(&themeController(), &ThemeController::changed, this, &AmbrelithApp::_onSettingsChanged);
     connect(&languageController(), &LanguageController::changed, this, &AmbrelithApp::_onSettingsChanged);
+    connect(&themeController(), &ThemeController::saveFailed, this,
+            [] { ui::showMessage(T::get("settingsSaveFailed"), ui::MessageKind::error, 4000); });
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, [this] { applyTheme(true); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationInactive || s == Qt::ApplicationHidden || s == Qt::ApplicationSuspended) Q_EMIT paused();
@@ -80,12 +91,43 @@ AmbrelithApp::~AmbrelithApp() {
 
 AmbrelithApp* AmbrelithApp::instance() { return g_app.data(); }
 
+namespace {
+// The toolkit's own texts (standard buttons, text-field menus, file dialogs)
+// in the chosen language: its translations beside the program, else the
+// system's. A language it has none for keeps its English.
+void installToolkitTexts(const QString& code) {
+    static QTranslator* current = nullptr;
+    static QString loaded;
+    if (code == loaded) return;
+    loaded = code;
+    if (current) {
+        QCoreApplication::removeTranslator(current);
+        delete current;
+        current = nullptr;
+    }
+    const QString name = code == QLatin1String("zh") ? QStringLiteral("zh_CN") : code;
+    const QStringList folders{QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    auto* t = new QTranslator;
+    for (const QString& folder : folders) {
+        if (t->load(QStringLiteral("qtbase_") + name, folder)) {
+            QCoreApplication::installTranslator(t);
+            current = t;
+            return;
+        }
+    }
+    delete t;
+}
+}  // namespace
+
 void AmbrelithApp::_onSettingsChanged() {
     // Locale for the toolkit's own texts and date formats.
     const QString code = languageController().locale();
     static const QStringList supported{QStringLiteral("es"), QStringLiteral("en"), QStringLiteral("fr"),
                                        QStringLiteral("hi"), QStringLiteral("zh")};
-    QLocale::setDefault(QLocale(supported.contains(code) ? code : QStringLiteral("es")));
+    const QString language = supported.contains(code) ? code : QStringLiteral("es");
+    QLocale::setDefault(QLocale(language));
+    installToolkitTexts(language);
     ui::Theme::instance().setMode(themeController().themeMode());
 }
 
@@ -201,6 +243,18 @@ QString alreadyRunningText(const QString& code) {
 }
 }  // namespace
 
+QCoro::Task<std::optional<QString>> storageFolderProblem() {
+    try {
+        co_await StorageService::getStoragePath();
+        co_await StorageService::getProjectsPath();  // a folder that cannot be written fails here
+        co_return std::nullopt;
+    } catch (const std::exception& e) {
+        qWarning() << "storage folder unusable:" << e.what();
+    }
+    co_return T::get("storageFolderUnusable")
+        .replace(QStringLiteral("{path}"), QDir::toNativeSeparators(StorageService::Blocking::storageFolder()));
+}
+
 QCoro::Task<void> appMain() {
     amb::Binding& binding = amb::Binding::ensureInitialized();
     // Plug-in facilities come from the engine, looked up at each use.
@@ -209,12 +263,25 @@ QCoro::Task<void> appMain() {
     const QString code = co_await LanguageService::getLanguage();
     languageController().setLanguage(code);
     co_await themeController().load();
+    const std::optional<QString> problem = co_await storageFolderProblem();
+    if (problem) {
+        // No screen can work without it: say where it should be, and end.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Ambrelith"), *problem, QMessageBox::Close);
+        box.setObjectName(QStringLiteral("storageFolderMessage"));
+        box.exec();
+        QCoreApplication::exit(1);
+        co_return;
+    }
     const QString storageRoot = co_await StorageService::getStoragePath();
     if (!acquireSingleInstance(storageRoot)) {
         QMessageBox::information(nullptr, QStringLiteral("Ambrelith"), alreadyRunningText(code));
         QCoreApplication::exit(0);
         co_return;
     }
+    // Re-arms the reminders of earlier runs at once, off the UI thread; with
+    // no notification server now, the next reminder call tries again.
+    async::detach(ReminderService::init());
     auto* root = new AmbrelithApp;
+    new AppLifecycle(root);
     binding.runApp(root);
 }

@@ -92,3 +92,6 @@ Screen* makeFirstRunScreen(StartupRouter::Choice choice);
 
 // The application's entry: settings first, then the root.
 QCoro::Task<void> appMain();
+// The message for a storage folder that cannot be made or written (its path
+// in it), or nothing when it can be used.
+QCoro::Task<std::optional<QString>> storageFolderProblem();

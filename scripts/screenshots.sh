@@ -5,9 +5,12 @@
 #   scripts/screenshots.sh            every shot
 #   scripts/screenshots.sh NAME...    only the shots named (glob patterns work)
 #
-# PNGs go to build/screenshots/ (OUT overrides). To add a shot, add one line to
-# all_shots below:
-#   [CLICKS="X,Y ..."] shot NAME WAIT_SECONDS [FILE=CONTENT | FILE=@PATH]...
+# PNGs go to build/screenshots/ (OUT overrides). XVFB_DISPLAY=N (or SERVERNUM=N)
+# uses display :N for the virtual display instead of the first free one. To add
+# a shot, add one line to all_shots below:
+#   [CLICKS="X,Y ..."] [KEYS="..."] [NO_DATA=1] shot NAME WAIT_SECONDS [FILE=CONTENT | FILE=@PATH]...
+# NO_DATA=1 puts a plain file where the data folder goes (no storage folder can be made);
+# FULL=1 takes the whole screen (with SCREEN=WxH for its size).
 # FILE is relative to the storage folder (or to the home folder as ~/FILE); CONTENT is written as it is, @PATH
 # copies a prepared file or folder. WAIT_SECONDS is the time between the start
 # and the picture.
@@ -15,18 +18,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 OUT=${OUT:-$ROOT/build/screenshots}
-BIN=$ROOT/build/bundle/ambrelith
-# XVFB_DISPLAY=N runs the virtual display as :N (else xvfb-run picks one).
-XVFB_ARGS=(-a)
-[ -n "${XVFB_DISPLAY:-}" ] && XVFB_ARGS=(-n "$XVFB_DISPLAY")
+BIN=${BIN:-$ROOT/build/bundle/ambrelith}  # another build for pictures of before a change
 # Large enough that the pointer (in its middle) lies outside the window.
 SCREEN=${SCREEN:-2600x1500}
 STORAGE_REL="Ambrelith Software/ambrelith/Ambrelith"
 [ -x "$BIN" ] || { echo "build first: $BIN is missing" >&2; exit 1; }
 mkdir -p "$OUT"
 SELECTED=("$@")
-# XVFB_DISPLAY=N puts the virtual display on :N instead of the first free one.
+# XVFB_DISPLAY=N (or SERVERNUM=N) puts the virtual display on :N instead of the first free one.
 XVFB_ARGS=(-a)
+[ -n "${SERVERNUM:-}" ] && XVFB_ARGS=(-n "$SERVERNUM")
 [ -n "${XVFB_DISPLAY:-}" ] && XVFB_ARGS=(-n "$XVFB_DISPLAY")
 
 # Settings files, ready to pass to shot.
@@ -75,7 +76,7 @@ PROJECTS=("projects_index.json=@$PROJECT_DATA/projects_index.json" "projects=@$P
 # page: reached through the settings menu's reminders and the event's tabs.
 # Photos lie beside the data (absolute paths, as the program stores them).
 EVENT_DATA=$(mktemp -d)
-trap 'rm -rf "$PROJECT_DATA" "$EVENT_DATA"' EXIT
+trap 'rm -rf "$PROJECT_DATA" "$EVENT_DATA" "${LONG_DATA:-}"' EXIT
 make_event_project() {
     local dir=$EVENT_DATA id=6a7b0001-2c3d-4e5f-8a9b-0c1d2e3f4a5b
     mkdir -p "$dir/projects" "$dir/pictures"
@@ -120,6 +121,22 @@ JSON
         "$id" "$(at now)" >"$dir/projects_index.json"
 }
 make_event_project
+# The first project of PROJECTS cut short, as a crash mid-write would leave it.
+BROKEN='projects/5e1d0000-7a2b-4c3d-8e4f-000000001092.json={"id":"5e1d0000-7a2b-4c3d-8e4f-000000001092","name":"Casa de'
+# One project whose name and description are single words thousands of characters long.
+LONG_DATA=$(mktemp -d)
+make_long_project() {
+    local dir=$LONG_DATA id=7c8d0001-2c3d-4e5f-8a9b-0c1d2e3f4a5b word name
+    mkdir -p "$dir/projects"
+    word=$(printf 'https://example.org/%.0s' {1..5}; head -c 5000 /dev/zero | tr '\0' 'x')
+    name=$(head -c 2700 /dev/zero | tr '\0' 'N')
+    printf '{"id":"%s","name":"%s","description":"%s","createdAt":"2024-02-01T09:00:00.000","updatedAt":"2024-02-01T09:00:00.000","events":[{"id":"1709650029100","title":"Site survey","eventDate":"2024-02-20T09:00:00.000","registeredAt":"2024-02-20T12:00:00.000"}]}' \
+        "$id" "$name" "$word" >"$dir/projects/$id.json"
+    printf '[{"id":"%s","name":"%s","description":"","createdAt":"2024-02-01T09:00:00.000","updatedAt":"2024-02-01T09:00:00.000"}]' \
+        "$id" "$name" >"$dir/projects_index.json"
+}
+make_long_project
+LONG=("projects_index.json=@$LONG_DATA/projects_index.json" "projects=@$LONG_DATA/projects")
 EVENT=("projects_index.json=@$EVENT_DATA/projects_index.json" "projects=@$EVENT_DATA/projects")
 # System menu, "My reminders", the first pending reminder: the event on its
 # reminders tab. Then the content and information tabs, and the notes card.
@@ -192,7 +209,12 @@ shot() {
     local home
     home=$(mktemp -d)
     local storage="$home/data/$STORAGE_REL"
-    mkdir -p "$storage" "$home/config" "$home/cache"
+    mkdir -p "$home/config" "$home/cache"
+    if [ -n "${NO_DATA:-}" ]; then
+        printf 'not a folder' >"$home/data"
+    else
+        mkdir -p "$storage"
+    fi
     local item file content
     for item in "$@"; do
         file=${item%%=*}
@@ -219,6 +241,7 @@ shot() {
             sleep "$1"
             # The program window alone when it can be found, else the screen.
             win=$(xwininfo -root -tree | awk "/\"Ambrelith\": \\(\"ambrelith\"/ { print \$1; exit }")
+            [ -n "$6" ] && win=""  # FULL=1: the whole screen
             # Clicks before the picture (CLICKS="x,y ...", window coordinates).
             if [ -n "$win" ] && [ -n "$4" ]; then python3 "$5" "$win" $4; fi
             # The screen cut to the window, so menus and dialogs over it show too.
@@ -231,7 +254,7 @@ shot() {
             fi
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
-        ' "$BIN" "$wait" "$OUT/$name.png" "$home" "${CLICKS:-}" "$ROOT/scripts/xclick.py"
+        ' "$BIN" "$wait" "$OUT/$name.png" "$home" "${CLICKS:-}" "$ROOT/scripts/xclick.py" "${FULL:-}"
     if [ -f "$OUT/$name.png" ]; then
         echo "$OUT/$name.png"
     else
@@ -314,6 +337,23 @@ all_shots() {
     CLICKS="$TO_EVENT 213,86 640,357" shot event_documents_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
     CLICKS="$TO_EVENT 213,86 640,441" shot event_audios_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
     CLICKS="$TO_EVENT 213,86 640,441 $PLAY_AUDIO" shot event_audio_playing_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${EVENT[@]}"
+    # A storage folder that cannot be made: the message naming it.
+    NO_DATA=1 FULL=1 SCREEN=900x420 shot storage_folder 4
+    # Typed text and the way back: the discard question.
+    CLICKS="1101,30 type:Casa key:Escape" shot new_project_discard_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="1101,30 type:Casa key:Escape" shot new_project_discard_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="1101,30" shot new_project_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    # A project file that cannot be read, named at the bottom.
+    shot projects_unreadable_light 7 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}" "$BROKEN"
+    shot projects_unreadable_zh_dark 7 "$DARK" "$(lang zh)" "$ONBOARDED" "${PROJECTS[@]}" "$BROKEN"
+    # Keyboard focus on the toolbar.
+    CLICKS="300,30 key:Tab" shot projects_focus_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    CLICKS="300,30 key:Tab key:Tab" shot projects_focus_dark 8 "$DARK" "$(lang en)" "$ONBOARDED" "${PROJECTS[@]}"
+    # A description of one long word: the timeline keeps its width.
+    CLICKS="500,150" shot timeline_long_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${LONG[@]}"
+    CLICKS="500,150" shot timeline_long_dark 8 "$DARK" "$(lang hi)" "$ONBOARDED" "${LONG[@]}"
+    # The delete question for a project with a very long name: Cancel is the default.
+    CLICKS="1045,183" shot projects_long_card_menu_light 8 "$LIGHT" "$(lang en)" "$ONBOARDED" "${LONG[@]}"
 }
 
 all_shots

@@ -17,6 +17,7 @@ pkgs=(
   qt6-image-formats-plugins  # WebP and TIFF pictures in the photo screens
   fonts-noto-color-emoji  # the source emoji of imported conversations
   xvfb xauth x11-utils imagemagick
+  qt6-translations-l10n  # the toolkit's own texts (menus, standard buttons, dialogs) in the chosen language
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
 )
 missing=()

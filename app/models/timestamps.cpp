@@ -28,6 +28,22 @@ QString format(const QDateTime& local) { return format(Timestamp{local.toLocalTi
 
 QString nowText() { return format(now()); }
 
+QDateTime localDateTime(const QDate& date, const QTime& time) {
+    QDateTime dt(date, time);
+    if (dt.isValid() || !date.isValid() || !time.isValid()) return dt;
+    // Inside the gap: the first whole minute after it (gaps are whole
+    // minutes; none is longer than a day).
+    const QTime minute(time.hour(), time.minute());
+    for (int n = 1; n <= 24 * 60; ++n) {
+        const int total = minute.hour() * 60 + minute.minute() + n;
+        const QDate d = date.addDays(total / (24 * 60));
+        const QTime t((total / 60) % 24, total % 60);
+        const QDateTime candidate(d, t);
+        if (candidate.isValid()) return candidate;
+    }
+    return dt;
+}
+
 std::optional<Timestamp> parse(const QString& text) {
     // Dates with or without separators, an optional time, fraction and zone.
     static const QRegularExpression re(QStringLiteral(
@@ -56,7 +72,7 @@ std::optional<Timestamp> parse(const QString& text) {
         if (m.captured(9) == QLatin1String("-")) offset = -offset;
         dt = QDateTime(date, time, QTimeZone(offset)).toLocalTime();
     } else {
-        dt = QDateTime(date, time);
+        dt = localDateTime(date, time);
     }
     if (!dt.isValid()) return std::nullopt;
     return Timestamp{dt, micros % 1000};

@@ -27,6 +27,11 @@ QString format(const Timestamp& t);
 QString format(const QDateTime& local);
 // The stored form of the current time.
 QString nowText();
+// The local time of a date and a wall-clock time. A time that the clock skips
+// (the spring clock-change gap) becomes the first valid time after the gap,
+// never an invalid one.
+QDateTime localDateTime(const QDate& date, const QTime& time);
+
 // Lenient parse of a stored (or older, looser) time text; std::nullopt when it
 // does not parse. Times with a zone suffix are turned into local time.
 std::optional<Timestamp> parse(const QString& text);

@@ -1,5 +1,7 @@
 #include "screens/language_screen.h"
 
+#include "widgets/user_action.h"
+
 #include "screens/first_run_common.h"
 #include "screens/screen_factories.h"
 #include "services/settings_services.h"
@@ -255,9 +257,9 @@ QCoro::Task<void> LanguageScreen::_continue() {
     const QString code = selectedCode_;
     try {
         co_await LanguageService::setLanguage(code);
-    } catch (const std::exception& e) {
+    } catch (...) {
         // Nothing changed: the screen stays and the language stays as it was.
-        qWarning() << "language: could not save:" << e.what();
+        ui::showFailure(std::current_exception(), "settingsSaveFailed");
         if (self) saving_ = false;
         co_return;
     }

@@ -152,6 +152,52 @@ QCoro::Task<bool> removeItem(QString projectId, QString eventId, QString key, QS
         return true;
     };
     co_return co_await StorageService::_synchronized(std::move(job));
+QCoro::Task<bool> setMainNote(QString projectId, QString eventId, QString text) {
+    const std::string value = text.toStdString();
+    std::function<void(Json&)> set = [value](Json& e) { e["mainNote"] = value; };
+    co_return co_await change(projectId, eventId, std::move(set));
+}
+
+namespace {
+bool isNote(const Json& n, const std::string& id) {
+    if (!n.is_object()) return false;
+    auto it = n.find("id");
+    return it != n.end() && it->is_string() && it->get_ref<const std::string&>() == id;
+}
+}  // namespace
+
+QCoro::Task<bool> addQuickNote(QString projectId, QString eventId, Note note) {
+    const Json value = note.toJson();
+    std::function<void(Json&)> add = [value](Json& e) {
+        Json& notes = e["quickNotes"];
+        if (!notes.is_array()) notes = Json::array();
+        notes.push_back(value);
+    };
+    co_return co_await change(projectId, eventId, std::move(add));
+}
+
+QCoro::Task<bool> editQuickNote(QString projectId, QString eventId, QString noteId, QString text) {
+    const std::string id = noteId.toStdString(), value = text.toStdString();
+    std::function<void(Json&)> edit = [id, value](Json& e) {
+        auto notes = e.find("quickNotes");
+        if (notes == e.end() || !notes->is_array()) return;
+        for (Json& n : *notes)
+            if (isNote(n, id)) n["text"] = value;
+    };
+    co_return co_await change(projectId, eventId, std::move(edit));
+}
+
+QCoro::Task<bool> deleteQuickNote(QString projectId, QString eventId, QString noteId) {
+    const std::string id = noteId.toStdString();
+    std::function<void(Json&)> remove = [id](Json& e) {
+        auto notes = e.find("quickNotes");
+        if (notes == e.end() || !notes->is_array()) return;
+        Json kept = Json::array();
+        for (Json& n : *notes)
+            if (!isNote(n, id)) kept.push_back(std::move(n));
+        *notes = std::move(kept);
+    };
+    co_return co_await change(projectId, eventId, std::move(remove));
 }
 
 }  // namespace eventchanges

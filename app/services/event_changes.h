@@ -4,6 +4,7 @@
 #pragma once
 
 #include "models/event.h"
+#include "models/items.h"
 #include "models/json.h"
 
 #include <QCoro/QCoroTask>
@@ -39,5 +40,11 @@ QCoro::Task<bool> replaceItem(QString projectId, QString eventId, QString key, J
 // that lie in the media folders and that no stored item of any project still
 // names.
 QCoro::Task<bool> removeItem(QString projectId, QString eventId, QString key, QString itemId);
+// The notes of an event. Each change touches only the note it is about: a
+// stored note that cannot be read stays as it is stored.
+QCoro::Task<bool> setMainNote(QString projectId, QString eventId, QString text);
+QCoro::Task<bool> addQuickNote(QString projectId, QString eventId, Note note);
+QCoro::Task<bool> editQuickNote(QString projectId, QString eventId, QString noteId, QString text);
+QCoro::Task<bool> deleteQuickNote(QString projectId, QString eventId, QString noteId);
 
 }  // namespace eventchanges

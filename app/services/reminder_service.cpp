@@ -112,7 +112,7 @@ ReminderService::Plugin& ReminderService::_loadedPlugin() {
         errors += QStringLiteral("\n  ") + candidate + QStringLiteral(": not the notifications library");
         lib.unload();
     }
-    throw std::runtime_error(("notifications library not loaded:" + errors).toStdString());
+    throw NotificationsUnavailable(("notifications library not loaded:" + errors).toStdString());
 }
 
 void ReminderService::_initBlocking() {
@@ -123,8 +123,10 @@ void ReminderService::_initBlocking() {
     if (!QTimeZone::utc().isValid()) throw std::runtime_error("time-zone data not available");
     Plugin& plugin = _loadedPlugin();
     const int rc = plugin.initialize("Ambrelith", kApplicationId, kActivatorGuid, nullptr);
-    if (rc != AMB_NOTIFY_OK) qWarning() << "notifications library not ready, code" << rc;
-    // Done even when the library reported failure: later calls fail there.
+    // Not remembered as done: a notification server that starts later is
+    // picked up by the next call.
+    if (rc != AMB_NOTIFY_OK)
+        throw NotificationsUnavailable("notifications library not ready, code " + std::to_string(rc));
     _initialized = true;
 }
 

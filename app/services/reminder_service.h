@@ -11,10 +11,18 @@
 
 #include <atomic>
 #include <vector>
+#include <stdexcept>
 
 // The application's reverse-domain identifier; the storage-access channel's
 // name starts with it too.
 inline constexpr const char* kApplicationId = "com.ambrelith.vault";
+
+// No notifications on this system now: the library or the notification
+// server is missing.
+class NotificationsUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The order matters: the reminder sheet picks its message by value.
 enum class ReminderResult { scheduled, scheduledInexact, permissionDenied, pastDate, error };
@@ -23,16 +31,18 @@ class ReminderService {
 public:
     ReminderService() = delete;
 
-    // Initialises the library once per process (a failure it reports still
-    // counts as done). Throws when the library cannot be loaded; then the next
-    // call tries again.
+    // Initialises the library once per process, off the UI thread: it re-arms
+    // the schedule kept from earlier runs and shows at once what fell due while
+    // the app was closed. Throws when the library cannot be loaded or reports
+    // a failure (no notification server); then the next call tries again.
     static QCoro::Task<void> init();
 
     // pastDate when time is not after now (nothing else is done then), error
     // for any failure, scheduled otherwise. Never throws.
     static QCoro::Task<ReminderResult> scheduleReminder(int id, QString title, QString body, QDateTime time);
 
-    // Throws std::runtime_error on any failure.
+    // Throws NotificationsUnavailable when there are no notifications now,
+    // std::runtime_error on any other failure.
     static QCoro::Task<void> cancelReminder(int id);
     // The same, for code that already runs off the UI thread. Thread-safe.
     static void cancelReminderBlocking(int id);

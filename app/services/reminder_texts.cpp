@@ -8,14 +8,16 @@
 namespace reminders {
 
 std::vector<Preset> presets(const QDateTime& now) {
-    const QDateTime base(now.date(), QTime(now.time().hour(), now.time().minute()));
-    // Tomorrow's calendar date, not now + 24 h: a day with a clock change
-    // has 23 or 25 hours.
-    const QDateTime tomorrow9(now.date().addDays(1), QTime(9, 0));
+    const QTime minute(now.time().hour(), now.time().minute());
+    const QDateTime base = timestamps::localDateTime(now.date(), minute);
+    // Calendar days, not multiples of 24 h: a day with a clock change has 23
+    // or 25 hours.
+    const QDateTime tomorrow9 = timestamps::localDateTime(now.date().addDays(1), QTime(9, 0));
+    const QDateTime nextWeek = timestamps::localDateTime(now.date().addDays(7), minute);
     return {
         {"reminderIn10m", base.addSecs(600)},     {"reminderIn30m", base.addSecs(1800)},
         {"reminderIn1h", base.addSecs(3600)},     {"reminderIn3h", base.addSecs(10800)},
-        {"reminderTomorrow9", tomorrow9},         {"reminderNextWeek", base.addSecs(604800)},
+        {"reminderTomorrow9", tomorrow9},         {"reminderNextWeek", nextWeek},
     };
 }
 

@@ -30,10 +30,12 @@ public:
     ThemeMode themeMode() const { return mode_; }
     // Reads the stored mode, then notifies.
     QCoro::Task<void> load();
-    // Sets the mode, notifies, then saves it without waiting.
+    // Sets the mode, notifies, then saves it without waiting; a failed save
+    // is told by saveFailed().
     void setTheme(ThemeMode mode);
 Q_SIGNALS:
     void changed();
+    void saveFailed();
 
 private:
     ThemeMode mode_ = ThemeMode::system;

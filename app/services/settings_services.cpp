@@ -3,7 +3,9 @@
 #include "services/async.h"
 #include "services/storage_service.h"
 
+#include <QDebug>
 #include <QFile>
+#include <QPointer>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -23,12 +25,10 @@ std::optional<Json> readObject(const QString& path) {
     return j;
 }
 
-// Plain write: these small files are not written atomically.
-void writePlain(const QString& path, const Json& value) {
-    QFile f(path);
-    const QByteArray bytes = json::encode(value);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
-        throw std::runtime_error(("cannot write " + path + ": " + f.errorString()).toStdString());
+// Through a temporary file like every other file: a write cut short leaves
+// the previous choice, never a torn file.
+void writeSetting(const QString& path, const Json& value) {
+    StorageService::Blocking::writeAtomic(path, json::encode(value));
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ QCoro::Task<QString> LanguageService::getLanguage() {
 }
 
 QCoro::Task<void> LanguageService::setLanguage(QString code) {
-    auto job = [code] { writePlain(settingsFile(".language"), Json{{"language", code.toStdString()}}); };
+    auto job = [code] { writeSetting(settingsFile(".language"), Json{{"language", code.toStdString()}}); };
     co_await async::run(std::move(job));
 }
 
@@ -88,12 +88,7 @@ QCoro::Task<ThemeMode> ThemeService::getTheme() {
 }
 
 QCoro::Task<void> ThemeService::setTheme(ThemeMode mode) {
-    auto job = [mode] {
-        try {
-            writePlain(settingsFile(".theme"), Json{{"theme", themeModeName(mode).toStdString()}});
-        } catch (...) {
-        }
-    };
+    auto job = [mode] { writeSetting(settingsFile(".theme"), Json{{"theme", themeModeName(mode).toStdString()}}); };
     co_await async::run(std::move(job));
 }
 
@@ -127,7 +122,14 @@ QCoro::Task<void> ThemeController::load() {
 void ThemeController::setTheme(ThemeMode mode) {
     mode_ = mode;
     Q_EMIT changed();
-    async::detach(ThemeService::setTheme(mode));
+    async::detach([](QPointer<ThemeController> self, ThemeMode m) -> QCoro::Task<void> {
+        try {
+            co_await ThemeService::setTheme(m);
+        } catch (const std::exception& e) {
+            qWarning() << "theme: could not save:" << e.what();
+            if (self) Q_EMIT self->saveFailed();
+        }
+    }(this, mode));
 }
 
 LanguageController& languageController() {

@@ -131,14 +131,19 @@ bool idIs(const Json& entry, const std::string& id) {
 
 // ---------------------------------------------------------------- blocking
 
-QString StorageService::Blocking::storagePath() {
+QString StorageService::Blocking::storageFolder() {
     QMutexLocker lock(&g_rootMutex);
     if (g_root.isEmpty()) {
         const VersionInfo& v = VersionInfo::current();
         g_root = userDataBase() + QLatin1Char('/') + sanitizeFolderName(v.companyName) + QLatin1Char('/') +
                  sanitizeFolderName(v.productName) + QStringLiteral("/Ambrelith");
     }
-    const QString root = g_root;
+    return g_root;
+}
+
+QString StorageService::Blocking::storagePath() {
+    const QString root = storageFolder();
+    QMutexLocker lock(&g_rootMutex);
     if (!QFileInfo(root).isDir()) ensureDir(root);
     if (!g_migrationTried) {
         g_migrationTried = true;
@@ -360,13 +365,33 @@ std::optional<Project> StorageService::Blocking::loadProject(const QString& id) 
     }
 }
 
-std::vector<Project> StorageService::Blocking::loadProjects() {
-    std::vector<Project> out;
-    for (const Json& entry : loadProjectsIndex()) {
+namespace {
+// The ids of the index's entries, in its order.
+std::vector<QString> listedIds() {
+    std::vector<QString> out;
+    for (const Json& entry : StorageService::Blocking::loadProjectsIndex()) {
         if (!entry.is_object()) continue;
         auto it = entry.find("id");
-        if (it == entry.end() || !it->is_string()) continue;
-        if (auto p = loadProject(QString::fromStdString(it->get_ref<const std::string&>()))) out.push_back(std::move(*p));
+        if (it != entry.end() && it->is_string()) out.push_back(QString::fromStdString(it->get_ref<const std::string&>()));
+    }
+    return out;
+}
+}  // namespace
+
+std::vector<Project> StorageService::Blocking::loadProjects() {
+    std::vector<Project> out;
+    for (const QString& id : listedIds())
+        if (auto p = loadProject(id)) out.push_back(std::move(*p));
+    return out;
+}
+
+std::vector<QString> StorageService::Blocking::unreadableProjectFiles() {
+    std::vector<QString> out;
+    for (const QString& id : listedIds()) {
+        if (!ids::isProjectId(id)) continue;
+        const QString path = projectFile(id);
+        // There but not a project: truncated, not JSON, a folder in its place.
+        if (QFileInfo::exists(path) && !loadProject(id)) out.push_back(QFileInfo(path).fileName());
     }
     return out;
 }
@@ -401,6 +426,10 @@ void StorageService::_resetForTesting() {
 }
 
 QCoro::Task<QString> StorageService::getStoragePath() { co_return co_await async::run(&Blocking::storagePath); }
+
+QCoro::Task<std::vector<QString>> StorageService::unreadableProjectFiles() {
+    co_return co_await async::run(&Blocking::unreadableProjectFiles);
+}
 
 QCoro::Task<QString> StorageService::getProjectsPath() { co_return co_await async::run(&Blocking::projectsPath); }
 

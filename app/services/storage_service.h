@@ -35,6 +35,9 @@ public:
     static QCoro::Task<std::vector<Json>> loadProjectsIndex();
     static QCoro::Task<std::optional<Project>> loadProject(QString id);
     static QCoro::Task<std::vector<Project>> loadProjects();
+    // File names of listed projects whose file is there but cannot be read
+    // as a project; nothing is written to them.
+    static QCoro::Task<std::vector<QString>> unreadableProjectFiles();
     static QCoro::Task<QString> saveProject(QString name, QString description);
     static QCoro::Task<void> updateProject(QString id, QString name, QString description);
     // Project file and index first, then media and notifications (best effort).
@@ -68,6 +71,8 @@ public:
     // backup and restore workers, tests, benchmarks).
     struct Blocking {
         static QString storagePath();
+        // Where the storage folder is, without making it.
+        static QString storageFolder();
         static QString projectsPath();
         static QString mediaPath(const QString& kind);
         static void writeAtomic(const QString& file, const QByteArray& bytes);
@@ -103,6 +108,7 @@ public:
         };
         static std::optional<Project> loadProject(const QString& id);
         static std::vector<Project> loadProjects();
+        static std::vector<QString> unreadableProjectFiles();
         static void saveIndex(const std::vector<Json>& index);
         static void saveProject(const Project& project);
         static QString projectFile(const QString& id);

@@ -49,7 +49,8 @@ TimePickerDialog::TimePickerDialog(QWidget* parent, QTime initial) : Dialog(pare
                                         " padding: 6px 12px; font-size: 28px; font-weight: 600;"
                                         " selection-background-color: %4; selection-color: %5; }"
                                         "QTimeEdit:focus { border: 2px solid %4; }")
-                             .arg(rgb(c.surface), rgb(c.text), rgb(c.fieldBorder), rgb(QColor(kGold)), rgb(QColor(kInk))));
+                                 .arg(rgb(c.surface), rgb(c.text), rgb(c.fieldBorder), rgb(QColor(kGold)), rgb(QColor(kInk))) +
+                             spinArrowRules(QStringLiteral("QTimeEdit")));
     edit_->setAlignment(Qt::AlignCenter);
     edit_->setMinimumHeight(56);
     body()->addWidget(edit_);

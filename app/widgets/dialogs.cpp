@@ -1,5 +1,6 @@
 #include "widgets/dialogs.h"
 
+#include "widgets/text_style.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ Dialog::Dialog(QWidget* parent, const QString& title) : QDialog(parent ? parent-
     outer->setContentsMargins(24, 20, 24, 16);
     outer->setSpacing(14);
     if (!title.isEmpty()) {
-        auto* t = new QLabel(title, this);
+        auto* t = new QLabel(wrapAnywhere(shortened(title, 200)), this);
         t->setObjectName(QStringLiteral("dialogTitle"));
         t->setWordWrap(true);
         outer->addWidget(t);
@@ -53,6 +54,19 @@ QPushButton* Dialog::addButton(const QString& text, const QString& variant, int 
     connect(b, &QPushButton::clicked, this, [this, resultCode] { done(resultCode); });
     buttons_->addWidget(b);
     return b;
+}
+
+void Dialog::makeDefault(QPushButton* button) {
+    // Buttons stay auto-default: Enter presses the one that has the focus.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setDefault(false);
+    button->setDefault(true);
+    button->setFocus();
+    safeDefault_ = button;
+}
+
+void Dialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (safeDefault_) safeDefault_->setFocus();
 }
 
 QCoro::Task<int> Dialog::exec_async() {
@@ -75,15 +89,17 @@ QCoro::Task<bool> confirm(QWidget* parent, const QString& title, const QString& 
                           const QString& cancelText, bool destructive) {
     auto* d = new Dialog(parent, title);
     d->setAttribute(Qt::WA_DeleteOnClose);
-    auto* text = new QLabel(message, d);
+    auto* text = new QLabel(wrapAnywhere(message), d);
     text->setWordWrap(true);
     d->body()->addWidget(text);
-    d->addButton(cancelText, QStringLiteral("text"), QDialog::Rejected)->setObjectName(QStringLiteral("cancelButton"));
+    QPushButton* cancel = d->addButton(cancelText, QStringLiteral("text"), QDialog::Rejected);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     auto* action = d->addButton(actionText, QStringLiteral("filled"), QDialog::Accepted);
     action->setObjectName(QStringLiteral("actionButton"));
     if (destructive)
         action->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(rgb(Theme::instance().colors().error)));
-    action->setDefault(true);
+    // Enter never destroys: the safe answer is the default and has the focus.
+    d->makeDefault(destructive ? cancel : action);
     const int r = co_await d->exec_async();
     co_return r == QDialog::Accepted;
 }

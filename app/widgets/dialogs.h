@@ -4,11 +4,12 @@
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
+#include <QPointer>
+#include <QPushButton>
 #include <QString>
 
 class QVBoxLayout;
 class QHBoxLayout;
-class QPushButton;
 
 namespace ui {
 
@@ -19,10 +20,16 @@ public:
     QVBoxLayout* body() const { return body_; }
     QHBoxLayout* buttons() const { return buttons_; }
     QPushButton* addButton(const QString& text, const QString& variant, int resultCode);
+    // The button Enter presses (and the one focused on opening); no other is.
+    void makeDefault(QPushButton* button);
     // Opens the dialog window-modally and resumes with its result code.
     QCoro::Task<int> exec_async();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
+    QPointer<QPushButton> safeDefault_;
     QVBoxLayout* body_;
     QHBoxLayout* buttons_;
 };

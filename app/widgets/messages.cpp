@@ -28,6 +28,8 @@ MessageHost::MessageHost(QWidget* rootWindow) : QWidget(rootWindow) {
     g_host = this;
     setObjectName(QStringLiteral("messageHost"));
     setAttribute(Qt::WA_StyledBackground, true);
+    // A message never takes a click meant for the button under it.
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     label_ = new QLabel(this);
@@ -43,7 +45,10 @@ MessageHost::MessageHost(QWidget* rootWindow) : QWidget(rootWindow) {
 
 MessageHost* MessageHost::instance() { return g_host.data(); }
 
-void MessageHost::show(const QString& text, MessageKind kind, int durationMs) {
+void MessageHost::show(const QString& text, MessageKind kind, int durationMs, QWidget* owner) {
+    if (owner_) owner_->removeEventFilter(this);
+    owner_ = owner;
+    if (owner) owner->installEventFilter(this);
     label_->setText(text);
     setStyleSheet(QStringLiteral("QWidget#messageHost { background: %1; border-radius: 8px; }"
                                  "QLabel#messageText { color: white; font-size: 14px; }")
@@ -58,6 +63,8 @@ QString MessageHost::currentText() const { return isVisible() ? label_->text() :
 
 void MessageHost::dismiss() {
     timer_->stop();
+    if (owner_) owner_->removeEventFilter(this);
+    owner_ = nullptr;
     hide();
 }
 
@@ -73,11 +80,16 @@ void MessageHost::place() {
 
 bool MessageHost::eventFilter(QObject* o, QEvent* e) {
     if (o == parentWidget() && e->type() == QEvent::Resize && isVisible()) place();
+    if (owner_ && o == owner_.data() && (e->type() == QEvent::Hide || e->type() == QEvent::Destroy)) dismiss();
     return false;
 }
 
 void showMessage(const QString& text, MessageKind kind, int durationMs) {
     if (g_host) g_host->show(text, kind, durationMs);
+}
+
+void showHint(QWidget* screen, const QString& text, int durationMs) {
+    if (g_host) g_host->show(text, MessageKind::info, durationMs, screen);
 }
 
 }  // namespace ui

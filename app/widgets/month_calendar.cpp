@@ -1,5 +1,8 @@
 #include "widgets/month_calendar.h"
 
+#include <QKeyEvent>
+#include <QSpinBox>
+
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
 
@@ -41,7 +44,36 @@ MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget(parent) {
                                  "QCalendarWidget QMenu { background: %1; color: %2; }"
                                  "QCalendarWidget QAbstractItemView { background: %1; selection-background-color: transparent;"
                                  " selection-color: %2; outline: none; }")
-                      .arg(rgb(c.surface), rgb(c.text), rgb(c.fieldBorder)));
+                          .arg(rgb(c.surface), rgb(c.text), rgb(c.fieldBorder)) +
+                      spinArrowRules(QStringLiteral("QCalendarWidget QSpinBox")));
+    // Enter in the year field applies the year there and then; it does not
+    // close the dialog around the calendar.
+    if (auto* year = findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"))) year->installEventFilter(this);
+}
+
+bool MonthCalendar::eventFilter(QObject* o, QEvent* e) {
+    auto* year = qobject_cast<QSpinBox*>(o);
+    if (year && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            applyYear(year);
+            return true;
+        }
+    }
+    return QCalendarWidget::eventFilter(o, e);
+}
+
+void MonthCalendar::applyYear(QSpinBox* year) {
+    year->interpretText();
+    const int y = year->value();
+    const QDate was = selectedDate();
+    // The same day in that year (29 February becomes the 28th), kept in range.
+    QDate moved(y, was.month(), 1);
+    moved = moved.addDays(qMin(was.day(), moved.daysInMonth()) - 1);
+    setSelectedDate(qBound(minimumDate(), moved, maximumDate()));
+    setCurrentPage(selectedDate().year(), selectedDate().month());
+    year->clearFocus();  // the calendar's own "year edited" step hides the field
+    setFocus();
 }
 
 void MonthCalendar::setMarkers(std::function<int(const QDate&)> markers) {

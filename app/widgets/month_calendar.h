@@ -5,6 +5,8 @@
 
 #include <QCalendarWidget>
 
+class QSpinBox;
+
 #include <functional>
 
 namespace ui {
@@ -21,8 +23,10 @@ public:
 
 protected:
     void paintCell(QPainter* p, const QRect& rect, QDate date) const override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void applyYear(QSpinBox* year);
     std::function<int(const QDate&)> markers_;
 };
 

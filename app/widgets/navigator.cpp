@@ -1,8 +1,13 @@
 #include "widgets/navigator.h"
 
+#include "services/async.h"
 #include "services/settings_controllers.h"
+#include "services/translations.h"
+#include "widgets/dialogs.h"
+#include "widgets/focus_ring.h"
 #include "widgets/screen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QKeyEvent>
@@ -35,17 +40,40 @@ Navigator* Screen::navigator() const {
 }
 
 bool Screen::handleBack() {
-    if (auto* n = navigator(); n && n->canPop()) {
-        n->popScreen(this);
+    Navigator* n = navigator();
+    if (!n || !n->canPop()) return false;
+    if (hasUnsavedChanges()) {
+        async::detach(_askThenLeave());
         return true;
     }
-    return false;
+    n->popScreen(this);
+    return true;
+}
+
+QCoro::Task<bool> Screen::mayDiscardChanges() {
+    if (!hasUnsavedChanges()) co_return true;
+    if (asking_) co_return false;  // the question is already open
+    QPointer<Screen> self = this;
+    asking_ = true;
+    const bool discard = co_await ui::confirm(this, T::get("discardChangesTitle"), T::get("discardChangesMsg"),
+                                              T::get("discard"), T::get("keepEditing"), true);
+    if (!self) co_return false;
+    asking_ = false;
+    co_return discard;
+}
+
+QCoro::Task<void> Screen::_askThenLeave() {
+    QPointer<Screen> self = this;
+    const bool discard = co_await mayDiscardChanges();
+    if (!self || !discard) co_return;
+    if (Navigator* n = navigator(); n && n->top() == this) n->popScreen(this);
 }
 
 void Screen::changeEvent(QEvent* e) { QWidget::changeEvent(e); }
 
 Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {
     qApp->installEventFilter(this);
+    ui::FocusRing::install();
 }
 
 Navigator::~Navigator() {
@@ -159,6 +187,13 @@ bool Navigator::eventFilter(QObject* watched, QEvent* event) {
     if (!w || w->window() != window() || QApplication::activeModalWidget()) return false;
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
+        // Enter presses a focused button, as Space does (dialogs do their own).
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier)) {
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->hasFocus() && b->isEnabled()) {
+                b->click();
+                return true;
+            }
+        }
         const bool back = k->key() == Qt::Key_Escape || (k->key() == Qt::Key_Left && (k->modifiers() & Qt::AltModifier)) ||
                           k->key() == Qt::Key_Back;
         if (back) {

@@ -1,5 +1,8 @@
 #include "widgets/spinner.h"
 
+#include <QEvent>
+#include <QVBoxLayout>
+
 #include "widgets/theme.h"
 
 #include <QPainter>
@@ -35,5 +38,35 @@ void Spinner::paintEvent(QPaintEvent*) {
 
 void Spinner::showEvent(QShowEvent*) { timer_->start(); }
 void Spinner::hideEvent(QHideEvent*) { timer_->stop(); }
+
+}  // namespace ui
+
+namespace ui {
+
+BusyOverlay::BusyOverlay(QWidget* owner) : QWidget(owner) {
+    setObjectName(QStringLiteral("busyOverlay"));
+    setAttribute(Qt::WA_NoMousePropagation);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* spinner = new Spinner(this);
+    auto* l = new QVBoxLayout(this);
+    l->addStretch(1);
+    l->addWidget(spinner, 0, Qt::AlignHCenter);
+    l->addStretch(1);
+    owner->installEventFilter(this);
+    setGeometry(owner->rect());
+    show();
+    raise();
+    setFocus();  // keys go nowhere meanwhile
+}
+
+bool BusyOverlay::eventFilter(QObject* o, QEvent* e) {
+    if (o == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+}
+
+void BusyOverlay::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 40));
+}
 
 }  // namespace ui

@@ -28,4 +28,17 @@ private:
     QColor color_;
 };
 
+// Covers a screen while work that cannot be left runs (a delete): a
+// spinner in the middle, and clicks and keys do not reach the screen.
+class BusyOverlay : public QWidget {
+    Q_OBJECT
+public:
+    // Shown at once over owner, following its size; gone when destroyed.
+    explicit BusyOverlay(QWidget* owner);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
+};
+
 }  // namespace ui

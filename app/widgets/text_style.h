@@ -17,4 +17,11 @@ QString fontCss(double px, int weight = QFont::Normal);
 void setTextStyle(QWidget* w, double px, int weight = QFont::Normal, const QColor& color = {},
                   const QString& extra = {});
 
+// User text made to wrap anywhere: a run of more than maxRun characters
+// without a break gets invisible break chances, so a label never demands
+// the whole width for one long word or link.
+QString wrapAnywhere(const QString& text, int maxRun = 24);
+// At most maxChars characters, the end replaced by "…" when cut.
+QString shortened(const QString& text, int maxChars);
+
 }  // namespace ui

@@ -1,4 +1,10 @@
 #include "widgets/theme.h"
+#include <QPolygonF>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QImage>
+#include <QFileInfo>
+#include <QDir>
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -120,6 +126,43 @@ QString Theme::styleSheet() const {
              .arg(rgb(c.surface), rgb(c.text), rgb(c.cardBorder), rgb(c.primary), rgb(c.onPrimary));
     s += QStringLiteral("QToolTip { background: %1; color: %2; border: none; }\n").arg(rgb(QColor(kInk)), rgb(QColor(kPaper)));
     return s;
+}
+
+namespace {
+// A small gold triangle as a file: style sheets take images by path only.
+QString arrowFile(bool up) {
+    static const QString folder = [] {
+        const QString f = QDir::tempPath() + QStringLiteral("/ambrelith-arrows-") + QString::number(QCoreApplication::applicationPid());
+        QDir().mkpath(f);
+        return f;
+    }();
+    const QString path = folder + (up ? QStringLiteral("/up.png") : QStringLiteral("/down.png"));
+    if (!QFileInfo::exists(path)) {
+        QImage img(20, 12, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(kGold));
+        const QPolygonF tri = up ? QPolygonF({QPointF(3, 10), QPointF(17, 10), QPointF(10, 2)})
+                                 : QPolygonF({QPointF(3, 2), QPointF(17, 2), QPointF(10, 10)});
+        p.drawPolygon(tri);
+        p.end();
+        img.save(path);
+    }
+    return path;
+}
+}  // namespace
+
+QString spinArrowRules(const QString& selector) {
+    return QStringLiteral("%1::up-button { subcontrol-origin: border; subcontrol-position: top right; width: 22px;"
+                          " border: none; background: transparent; }"
+                          "%1::down-button { subcontrol-origin: border; subcontrol-position: bottom right; width: 22px;"
+                          " border: none; background: transparent; }"
+                          "%1::up-button:hover, %1::down-button:hover { background: rgba(201,168,76,40); }"
+                          "%1::up-arrow { image: url(%2); width: 10px; height: 6px; }"
+                          "%1::down-arrow { image: url(%3); width: 10px; height: 6px; }")
+        .arg(selector, arrowFile(true), arrowFile(false));
 }
 
 }  // namespace ui

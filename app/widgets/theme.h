@@ -62,4 +62,9 @@ private:
 
 inline QString rgb(const QColor& c) { return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb); }
 
+// Style rules that draw the up and down buttons of spin boxes matching
+// selector ("QSpinBox", "QTimeEdit") with gold arrows: a style sheet on a spin
+// box otherwise leaves bare dashes.
+QString spinArrowRules(const QString& selector);
+
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include "models/event.h"
 #include "models/items.h"
 #include "models/timestamps.h"
+#include "test_support.h"
 
 #include <functional>
 #include <QTimeZone>
@@ -388,6 +389,30 @@ TEST(Timestamps, ZonesTurnIntoLocalTime) {
     EXPECT_EQ(utc->extraMicros, 250);
     EXPECT_EQ(utc->microsSinceEpoch(),
               QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), QTimeZone::utc()).toMSecsSinceEpoch() * 1000 + 250);
+}
+
+// The spring clock change skips 02:00-03:00 in Madrid: a time in the gap
+// becomes the first valid one after it, never an empty date.
+TEST(Timestamps, ATimeInTheClockChangeGapTakesTheFirstValidOne) {
+    testsupport::TimeZone zone("Europe/Madrid");
+    struct Case {
+        const char* text;
+        const char* local;  // expected, ISO
+    };
+    const Case cases[] = {
+        {"2024-03-31T02:30:00.000", "2024-03-31T03:00:00"},
+        {"2024-03-31T02:00:00.000", "2024-03-31T03:00:00"},
+        {"2024-03-31T02:59:59.999", "2024-03-31T03:00:00"},
+        {"2024-03-31T03:00:00.000", "2024-03-31T03:00:00"},
+        {"2024-03-31T01:59:00.000", "2024-03-31T01:59:00"},
+    };
+    for (const Case& c : cases) {
+        const auto t = timestamps::parse(c.text);
+        ASSERT_TRUE(t) << c.text;
+        EXPECT_EQ(t->local.toString(Qt::ISODate).toStdString(), c.local) << c.text;
+    }
+    EXPECT_EQ(timestamps::localDateTime(QDate(2024, 3, 31), QTime(2, 30)), QDateTime(QDate(2024, 3, 31), QTime(3, 0)));
+    EXPECT_FALSE(timestamps::localDateTime(QDate(), QTime(2, 30)).isValid());
 }
 
 TEST(Timestamps, TextOrderIsTimeOrder) {

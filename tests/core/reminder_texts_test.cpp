@@ -64,6 +64,28 @@ TEST(ReminderPresets, TomorrowNineIsTheNextCalendarDay) {
     EXPECT_EQ(reminders::presets(autumn)[4].at, QDateTime(QDate(2027, 10, 31), QTime(9, 0)));
 }
 
+// Next week is seven calendar days at the same wall-clock time, across a
+// clock change too; a day whose time falls in the gap takes the first valid one.
+TEST(ReminderPresets, NextWeekCountsCalendarDays) {
+    testsupport::TimeZone zone("Europe/Madrid");
+    struct Case {
+        const char* what;
+        QDateTime now;
+        QDateTime expected;
+    };
+    const Case cases[] = {
+        {"across spring", QDateTime(QDate(2027, 3, 25), QTime(10, 15)), QDateTime(QDate(2027, 4, 1), QTime(10, 15))},
+        {"across autumn", QDateTime(QDate(2027, 10, 28), QTime(20, 0)), QDateTime(QDate(2027, 11, 4), QTime(20, 0))},
+        {"into the gap", QDateTime(QDate(2027, 3, 21), QTime(2, 30)), QDateTime(QDate(2027, 3, 28), QTime(3, 0))},
+        {"no change", QDateTime(QDate(2027, 6, 1), QTime(7, 45)), QDateTime(QDate(2027, 6, 8), QTime(7, 45))},
+    };
+    for (const Case& c : cases) {
+        const QDateTime got = reminders::presets(c.now)[5].at;
+        EXPECT_TRUE(got.isValid()) << c.what;
+        EXPECT_EQ(got, c.expected) << c.what << " got " << got.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST(ReminderTexts, TimeLeft) {
     constexpr qint64 s = 1'000'000, m = 60 * s, h = 60 * m;
     struct Case {

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 
+#include <functional>
+
 using testsupport::await;
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -56,15 +58,36 @@ TEST_F(SettingsTest, ThemeReadsItsNameOrFollowsTheSystem) {
     EXPECT_EQ(await(ThemeService::getTheme()), ThemeMode::system);
 }
 
-TEST_F(SettingsTest, ThemeIsWrittenAsCompactJsonAndWriteErrorsAreSwallowed) {
+TEST_F(SettingsTest, ThemeIsWrittenAsCompactJsonAndAFailedWriteReachesTheCaller) {
     for (ThemeMode mode : {ThemeMode::dark, ThemeMode::light, ThemeMode::system}) {
         await(ThemeService::setTheme(mode));
         EXPECT_EQ(readFile(file(".theme")), R"({"theme":")" + themeModeName(mode).toUtf8() + R"("})");
         EXPECT_EQ(await(ThemeService::getTheme()), mode);
     }
-    QFile::remove(file(".theme"));
-    QDir().mkpath(file(".theme"));
-    EXPECT_NO_THROW(await(ThemeService::setTheme(ThemeMode::dark)));
+    QDir().mkpath(file(".theme") + ".tmp");  // the temporary file cannot be made
+    EXPECT_ANY_THROW(await(ThemeService::setTheme(ThemeMode::dark)));
+}
+
+// A write that fails half way leaves the previous choice whole.
+TEST_F(SettingsTest, SettingsAreWrittenThroughATemporaryFile) {
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<void>()> write;
+        const char* before;
+    };
+    const Case cases[] = {
+        {".theme", [] { return ThemeService::setTheme(ThemeMode::dark); }, R"({"theme":"light"})"},
+        {".language", [] { return LanguageService::setLanguage("fr"); }, R"({"language":"hi"})"},
+    };
+    for (const Case& c : cases) {
+        put(c.name, c.before);
+        QDir().mkpath(file(c.name) + ".tmp");  // the temporary file cannot be made
+        EXPECT_TRUE(testsupport::fails(c.write())) << c.name;
+        EXPECT_EQ(readFile(file(c.name)), QByteArray(c.before)) << c.name;
+        QDir(file(c.name) + ".tmp").removeRecursively();
+        EXPECT_FALSE(testsupport::fails(c.write())) << c.name;
+        EXPECT_NE(readFile(file(c.name)), QByteArray(c.before)) << c.name;
+    }
 }
 
 TEST_F(SettingsTest, LanguageReadsItsCodeOrSpanish) {
@@ -95,8 +118,7 @@ TEST_F(SettingsTest, LanguageIsWrittenAndAFailedWriteReachesTheCaller) {
     await(LanguageService::setLanguage("en"));
     EXPECT_EQ(readFile(file(".language")), R"({"language":"en"})");
 
-    QFile::remove(file(".language"));
-    QDir().mkpath(file(".language"));
+    QDir().mkpath(file(".language") + ".tmp");  // the temporary file cannot be made
     EXPECT_ANY_THROW(await(LanguageService::setLanguage("fr")));
 }
 
@@ -153,13 +175,15 @@ TEST_F(SettingsTest, ThemeControllerLoadsAndSetsWithNotifications) {
 }
 
 TEST_F(SettingsTest, ThemeControllerChangesEvenWhenTheFileCannotBeWritten) {
-    QDir().mkpath(file(".theme"));
+    QDir().mkpath(file(".theme") + ".tmp");
     ThemeController controller;
     QSignalSpy spy(&controller, &ThemeController::changed);
+    QSignalSpy failed(&controller, &ThemeController::saveFailed);
     controller.setTheme(ThemeMode::dark);
     settle();
     EXPECT_EQ(controller.themeMode(), ThemeMode::dark);
     EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(failed.count(), 1) << "the failed save is told";
     // The next start reads what is there: nothing usable, so the system's mode.
     EXPECT_EQ(await(ThemeService::getTheme()), ThemeMode::system);
 }

@@ -26,6 +26,7 @@
 #include "widgets/tabs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -368,6 +369,31 @@ TEST_F(EventPage, RemovesPendingAndDoneReminders) {
     EXPECT_EQ(storedEvent(e.id)["reminders"][0]["id"], "bad");
 }
 
+// A directory where the temporary file of the atomic write goes makes the
+// record's removal fail: the reminder stays listed and still rings.
+TEST_F(EventPage, AReminderWhoseRecordCannotBeRemovedKeepsRinging) {
+    const Event e = addEvent("1709650029124", "Dentist");
+    const QDateTime at = QDateTime::currentDateTime().addSecs(4);
+    const int nid = ReminderService::getEventReminderId(e.id, "p1");
+    ASSERT_EQ(QCoro::waitFor(ReminderService::scheduleReminder(nid, T::get("reminder") + ": Dentist", "Ambrelith", at)),
+              ReminderResult::scheduled);
+    QCoro::waitFor(StorageService::addEventReminder(
+        projectId_, e.id, {{"id", "p1"}, {"at", timestamps::format(at).toStdString()}, {"note", ""}, {"notificationId", nid}}));
+    auto* d = openDetail(e, 2);
+    ASSERT_EQ(tiles(d, true).size(), 1);
+    const QString blocker = StorageService::Blocking::projectFile(projectId_) + ".tmp";
+    QDir().mkpath(blocker);
+    finishFlow(d, [&] {
+        tiles(d, true)[0]->findChild<QToolButton*>("removeReminder")->click();
+        ASSERT_TRUE(answerDialog(true));
+    });
+    EXPECT_EQ(message(), T::get("reminderCancelFailed"));
+    EXPECT_EQ(storedEvent(e.id)["reminders"].size(), 1u);
+    QDir(blocker).removeRecursively();
+    sleepUntilMs(at.toMSecsSinceEpoch() + 1800);
+    EXPECT_EQ(notifiesTitled(T::get("reminder") + ": Dentist").size(), 1u) << "list and notification agree";
+}
+
 // ---------------------------------------------------------------- content and info
 
 TEST_F(EventPage, CardsShowCountsAndPreviews) {
@@ -642,6 +668,64 @@ TEST_F(EventPage, AddsPagesEditsAndDeletesQuickNotes) {
     ASSERT_TRUE(waitUntil([&] { return n->quickNotes().size() == 2; }));
     EXPECT_EQ(n->quickNoteIndex(), 1);
     EXPECT_EQ(storedEvent(e.id)["quickNotes"].size(), 2u);
+}
+
+// A quick note that cannot be read is not shown, and a change of another note
+// leaves it in the file as it was.
+TEST_F(EventPage, ChangingOneQuickNoteKeepsAnUnreadableOne) {
+    Event::Optional o;
+    const Json unreadable = {{"id", 5}, {"text", Json::array({"not", "text"})}};
+    o.quickNotes = Json::array({{{"id", "1"}, {"text", "one"}, {"createdAt", "2024-03-05T10:00:00.000"}}, unreadable,
+                                {{"id", "2"}, {"text", "two"}, {"createdAt", "2024-03-05T11:00:00.000"}}});
+    const Event e = addEvent("1709650029125", "Notes", o);
+    auto* n = open(new NotesScreen(projectId_, e));
+    ASSERT_TRUE(waitUntil([&] { return n->eventLoaded(); }));
+    ASSERT_EQ(n->quickNotes().size(), 2u);
+
+    n->showQuickNote(0);
+    n->noteCard()->findChild<QToolButton*>("editNote")->click();
+    ASSERT_TRUE(waitUntil([] { return ui::openDialog() != nullptr; }));
+    ui::openDialog()->findChild<QPlainTextEdit*>("noteField")->setPlainText("one, changed");
+    ASSERT_TRUE(answerDialog(true));
+    ASSERT_TRUE(waitUntil([&] { return storedEvent(e.id)["quickNotes"][0]["text"] == "one, changed"; }));
+    EXPECT_EQ(storedEvent(e.id)["quickNotes"][1], unreadable);
+
+    n->showQuickNote(1);
+    n->noteCard()->findChild<QToolButton*>("deleteNote")->click();
+    ASSERT_TRUE(answerDialog(true));
+    ASSERT_TRUE(waitUntil([&] { return n->quickNotes().size() == 1; }));
+    const Json left = storedEvent(e.id)["quickNotes"];
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[1], unreadable);
+}
+
+// Typed text is never thrown away unasked: not in a quick note, not in the main note.
+TEST_F(EventPage, LeavingTypedNotesAsksFirst) {
+    const Event e = addEvent("1709650029126", "Typed");
+    auto* n = open(new NotesScreen(projectId_, e));
+    ASSERT_TRUE(waitUntil([&] { return n->eventLoaded(); }));
+    QTest::mouseClick(n->findChild<QPushButton*>("addQuickNote"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return ui::openDialog() != nullptr; }));
+    QPointer<ui::Dialog> note = ui::openDialog();
+    note->findChild<QPlainTextEdit*>("noteField")->setPlainText("half a thought");
+    note->reject();  // Esc
+    ASSERT_TRUE(waitUntil([&] { return ui::openDialog() && ui::openDialog() != note; }));
+    EXPECT_EQ(ui::openDialog()->windowTitle(), T::get("discardChangesTitle"));
+    ASSERT_TRUE(answerDialog(false));  // keep editing
+    ASSERT_TRUE(waitUntil([&] { return ui::openDialog() == note; }));
+    EXPECT_EQ(note->findChild<QPlainTextEdit*>("noteField")->toPlainText(), "half a thought");
+    ASSERT_TRUE(answerDialog(true));
+    ASSERT_TRUE(waitUntil([&] { return n->quickNotes().size() == 1; }));
+
+    n->editor()->setPlainText("main, unsaved");
+    EXPECT_TRUE(n->handleBack());
+    ASSERT_TRUE(waitUntil([] { return ui::openDialog() != nullptr; }));
+    ASSERT_TRUE(answerDialog(false));
+    QTest::qWait(30);
+    EXPECT_EQ(root_->navigator()->top(), n);
+    EXPECT_TRUE(n->handleBack());
+    ASSERT_TRUE(answerDialog(true));
+    EXPECT_TRUE(waitUntil([&] { return root_->navigator()->top() != n; }));
 }
 
 TEST_F(EventPage, PagesBetweenEvents) {

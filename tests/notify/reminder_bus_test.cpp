@@ -91,17 +91,18 @@ TEST_F(ServiceOnBus, SchedulesAgainOnlyTheRemindersAheadOfAProject) {
     EXPECT_EQ(shown[0].value("body").toString(), QStringLiteral("Keys"));
 }
 
-// The library loads, but no server answers: initialised all the same, and
-// every later request fails.
+// The library loads, but no server answers: the initialisation fails and so
+// does every request, until a server turns up.
 TEST_F(ServiceOnBus, WithoutServer) {
     const QDateTime later = QDateTime::currentDateTime().addSecs(3600);
-    EXPECT_EQ(QCoro::waitFor(errorOf(ReminderService::init())), std::nullopt);
+    EXPECT_TRUE(QCoro::waitFor(errorOf(ReminderService::init())));
     EXPECT_EQ(QCoro::waitFor(ReminderService::scheduleReminder(1, "t", "b", later)), ReminderResult::error);
     EXPECT_TRUE(QCoro::waitFor(errorOf(ReminderService::cancelReminder(1))));
     EXPECT_TRUE(blockingCancelError(1));
-    // A server that turns up later changes nothing for this run.
+    // A server that starts later is picked up: the failed start was not kept as done.
     startServer();
-    EXPECT_EQ(QCoro::waitFor(ReminderService::scheduleReminder(1, "t", "b", later)), ReminderResult::error);
+    EXPECT_EQ(QCoro::waitFor(ReminderService::scheduleReminder(1, "t", "b", later)), ReminderResult::scheduled);
+    EXPECT_EQ(QCoro::waitFor(errorOf(ReminderService::cancelReminder(1))), std::nullopt);
 }
 
 }  // namespace

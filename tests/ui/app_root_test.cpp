@@ -2,6 +2,7 @@
 
 #include "app_root.h"
 #include "services/settings_controllers.h"
+#include "services/storage_service.h"
 #include "test_support.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -9,7 +10,10 @@
 #include "widgets/theme.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -21,7 +25,12 @@ struct Root : ::testing::Test {
         app.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
     }
-    void TearDown() override { themeController().setTheme(ThemeMode::light); }
+    void TearDown() override {
+        themeController().setTheme(ThemeMode::light);
+        // Its save ends while this test's storage folder is still there.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
 };
 
 QCoro::Task<void> pushAndRecord(Navigator* nav, Screen* s, QVariant* out, bool* done) {
@@ -93,4 +102,42 @@ TEST_F(Root, RouterDecidesFromTheStorageFolder) {
     ASSERT_NE(router, nullptr);
     EXPECT_TRUE(testsupport::waitUntil([&] { return !router->loading; }));
     EXPECT_EQ(router->choice(), StartupRouter::Choice::language);
+}
+
+TEST(StorageFolder, OneThatCannotBeMadeIsNamedInTheMessage) {
+    struct Case {
+        const char* name;
+        bool parentIsAFile;
+    };
+    const Case cases[] = {{"its parent is a file", true}, {"it can be made", false}};
+    for (const Case& c : cases) {
+        QTemporaryDir home;
+        const QString data = home.path() + "/data";
+        if (c.parentIsAFile) testsupport::writeFile(data, "not a folder");
+        testsupport::useHome(home.path());
+        qputenv("XDG_DATA_HOME", data.toUtf8());
+        StorageService::_resetForTesting();
+        const std::optional<QString> problem = testsupport::await(storageFolderProblem());
+        EXPECT_EQ(problem.has_value(), c.parentIsAFile) << c.name;
+        if (problem) {
+            EXPECT_TRUE(problem->contains(StorageService::Blocking::storageFolder())) << problem->toStdString();
+            EXPECT_FALSE(problem->contains("{path}"));
+        }
+    }
+    testsupport::useHome(QDir::tempPath());
+}
+
+// The toolkit's own texts follow the chosen language (Hindi has none of its
+// own and keeps the toolkit's English).
+TEST_F(Root, ToolkitTextsFollowTheLanguage) {
+    struct Case {
+        const char* language;
+        const char* cancel;
+    };
+    const Case cases[] = {{"fr", "Annuler"}, {"es", "Cancelar"}, {"en", "Cancel"}, {"hi", "Cancel"}, {"fr", "Annuler"}};
+    for (const Case& c : cases) {
+        languageController().setLanguage(c.language);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel)) << c.language;
+    }
+    languageController().setLanguage("es");
 }

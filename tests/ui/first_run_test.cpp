@@ -221,8 +221,8 @@ TEST_F(FirstRun, StoredLanguageIsPreselectedAndSettingsModeReturnsTrue) {
 }
 
 TEST_F(FirstRun, FailedSavesChangeNothingAndStay) {
-    // A folder where the file belongs makes both writes fail.
-    QDir().mkpath(storageFile(".language"));
+    // A folder where the file (or its temporary file) belongs makes both writes fail.
+    QDir().mkpath(storageFile(".language.tmp"));
     QDir().mkpath(storageFile(".onboarding_done"));
     Navigator* n = navigator();
     n->pushNoWait(new ProjectsStub);

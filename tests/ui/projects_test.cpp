@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app_lifecycle.h"
 #include "app_root.h"
 #include "models/timestamps.h"
 #include "screens/projects/project_forms.h"
@@ -129,7 +130,7 @@ class ProjectsUi : public ::testing::Test {
 protected:
     void SetUp() override {
         languageController().setLanguage(QStringLiteral("es"));
-        ProjectsScreen::exitHook() = [this] { ++exits; };
+        AppLifecycle::exitHook() = [this] { ++exits; };
     }
     void TearDown() override {
         closePopups();
@@ -142,6 +143,7 @@ protected:
 
     ProjectsScreen* openList(int width = 1000) {
         app = std::make_unique<AmbrelithApp>();
+        new AppLifecycle(app.get());
         app->resize(width, 760);
         app->show();
         auto* s = new ProjectsScreen;
@@ -374,8 +376,22 @@ TEST_F(ProjectsUi, LeavingTheNewProjectFormStillReloadsAndStoresNothing) {
     clickIn(list, "newProject");
     auto* form = waitTop<NewProjectScreen>();
     ASSERT_NE(form, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), form->nameField()) << "the first field has the focus";
     form->nameField()->setText("Nunca guardado");
+    // Something typed: going back asks, and keeping on editing is the default.
     QTest::keyClick(form->nameField(), Qt::Key_Escape);
+    ui::Dialog* question = waitDialog();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->windowTitle(), T::get("discardChangesTitle"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([] { return ui::openDialog() == nullptr; }));
+    QTest::qWait(20);
+    EXPECT_EQ(app->navigator()->top(), form);
+    EXPECT_EQ(form->nameField()->text(), "Nunca guardado");
+    QTest::keyClick(form->nameField(), Qt::Key_Escape);
+    question = waitDialog();
+    ASSERT_NE(question, nullptr);
+    clickIn(question, "actionButton");
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<NewProjectScreen*>(app->navigator()->top()) == nullptr; }));
     waitLoaded(list);
     EXPECT_EQ(index(), Json::array());
@@ -389,9 +405,34 @@ TEST_F(ProjectsUi, LeavingTheNewProjectFormStillReloadsAndStoresNothing) {
     ASSERT_NE(edit, nullptr);
     edit->nameController()->setText("Otro");
     QTest::keyClick(edit->nameController(), Qt::Key_Escape);
+    question = waitDialog();
+    ASSERT_NE(question, nullptr);
+    clickIn(question, "actionButton");
     ASSERT_TRUE(waitUntil([&] { return app->navigator()->top() == list; }));
     waitLoaded(list);
     EXPECT_EQ(readFile(storage.root() + "/projects/" + json::textOr(list->projects()[0], "id") + ".json"), file);
+    // Nothing changed: back at once, no question.
+    pickFromCardMenu(list, 0, "edit");
+    edit = waitTop<EditProjectScreen>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit->nameController(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return app->navigator()->top() == list; }));
+    EXPECT_EQ(ui::openDialog(), nullptr);
+}
+
+TEST_F(ProjectsUi, CreateProjectPressedTwiceCreatesOne) {
+    ProjectsScreen* list = openList();
+    clickIn(list, "newProject");
+    auto* form = waitTop<NewProjectScreen>();
+    ASSERT_NE(form, nullptr);
+    form->nameField()->setText("Una sola vez");
+    auto* create = form->findChild<QPushButton*>("createProject");
+    create->click();
+    create->click();
+    QTest::keyClick(form->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<NewProjectScreen*>(app->navigator()->top()) == nullptr; }));
+    QTest::qWait(100);
+    EXPECT_EQ(index().size(), 1u);
 }
 
 TEST_F(ProjectsUi, ABadValueDoesNotEmptyTheList) {
@@ -656,4 +697,109 @@ TEST_F(ProjectsUi, ACardOpensItsTimelineAndBackReturnsToTheList) {
     ASSERT_NE(timeline, nullptr);
     QTest::keyClick(timeline, Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return app->navigator()->top() == list; }));
+}
+
+// A directory where the temporary file of an atomic write would go makes the
+// write fail, even for root.
+TEST_F(ProjectsUi, FailingArchiveAndDeleteSayWhatFailedInTheUsersLanguage) {
+    languageController().setLanguage(QStringLiteral("en"));
+    struct Case {
+        const char* action;
+        bool blocked;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"archive", true, "archiveFailed"},
+        {"delete", true, "deleteFailed"},
+        {"archive", false, "projectArchived"},
+    };
+    for (const Case& c : cases) {
+        Json p = stored("Casa", timestamps::nowText());
+        const QString id = json::textOr(p, "id");
+        store({p});
+        const QString blocker = storage.root() + "/projects_index.json.tmp";
+        const QString blocker2 = storage.root() + "/projects/" + id + ".json.tmp";
+        if (c.blocked) {
+            QDir().mkpath(blocker);
+            QDir().mkpath(blocker2);
+        }
+        ProjectsScreen* list = openList();
+        ui::MessageHost::instance()->dismiss();
+        pickFromCardMenu(list, 0, c.action);
+        if (QString(c.action) == "delete") {
+            ui::Dialog* d = waitDialog();
+            ASSERT_NE(d, nullptr);
+            clickIn(d, "actionButton");
+        }
+        EXPECT_TRUE(waitUntil([&] { return message() == T::get(c.shown); })) << c.action << ": " << message().toStdString();
+        QDir(blocker).removeRecursively();
+        QDir(blocker2).removeRecursively();
+        closePopups();
+        app.reset();
+    }
+}
+
+TEST_F(ProjectsUi, TheListReloadsWhenTheTimelineCloses) {
+    Json p = stored("Casa", timestamps::nowText());
+    const QString id = json::textOr(p, "id");
+    store({p});
+    ProjectsScreen* list = openList();
+    const QRect card = list->cardRect(0);
+    QTest::mouseClick(list->listView()->viewport(), Qt::LeftButton, {}, card.center() - QPoint(card.width() / 4, 0));
+    auto* timeline = waitTop<TimelineScreen>();
+    ASSERT_NE(timeline, nullptr);
+    // An event stored while the timeline is up, as its add flow does.
+    const QString now = timestamps::nowText();
+    const Event e(QStringLiteral("1700000000000"), QStringLiteral("Nuevo"), QString(), now, now, now);
+    QCoro::waitFor(StorageService::saveEventToProject(id, e));
+    QTest::keyClick(timeline, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return app->navigator()->top() == list; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return !list->loading() && list->projects().size() == 1 && list->projects()[0]["events"].size() == 1;
+    })) << "the list shows the project as stored now";
+}
+
+TEST_F(ProjectsUi, AThemeThatCannotBeSavedSaysSo) {
+    languageController().setLanguage(QStringLiteral("en"));
+    ProjectsScreen* list = openList();
+    QDir().mkpath(storage.root() + "/.theme.tmp");
+    ui::MessageHost::instance()->dismiss();
+    clickIn(list, "settings");
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+    QAction* theme = menu->findChild<QAction*>("theme");
+    menu->close();
+    theme->trigger();
+    ui::Dialog* d = waitDialog();
+    ASSERT_NE(d, nullptr);
+    clickIn(d, themeController().themeMode() == ThemeMode::dark ? "theme_light" : "theme_dark");
+    EXPECT_TRUE(waitUntil([&] { return message() == T::get("settingsSaveFailed"); }));
+    QDir(storage.root() + "/.theme.tmp").removeRecursively();
+    themeController().setTheme(ThemeMode::light);
+}
+
+TEST_F(ProjectsUi, UnreadableProjectFilesAreNamedAndLeftAsTheyAre) {
+    languageController().setLanguage(QStringLiteral("en"));
+    Json good = stored("Casa", timestamps::nowText());
+    Json truncated = stored("Cortado", timestamps::nowText());
+    Json notJson = stored("Texto", timestamps::nowText());
+    Json folder = stored("Carpeta", timestamps::nowText());
+    store({good, truncated, notJson, folder});
+    const QString dir = storage.root() + "/projects/";
+    auto file = [&](const Json& p) { return json::textOr(p, "id") + ".json"; };
+    const QByteArray cut = json::encode(truncated).left(20);
+    writeFile(dir + file(truncated), cut);
+    writeFile(dir + file(notJson), "just words");
+    QFile::remove(dir + file(folder));
+    QDir().mkpath(dir + file(folder));
+    ProjectsScreen* list = openList();
+    ASSERT_EQ(list->projects().size(), 1u);
+    const QString shown = message();
+    for (const Json* p : {&truncated, &notJson, &folder})
+        EXPECT_TRUE(shown.contains(file(*p))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(file(good))) << "a readable file is not named";
+    EXPECT_TRUE(shown.startsWith(T::get("unreadableProjects").section('{', 0, 0)));
+    EXPECT_EQ(readFile(dir + file(truncated)), cut) << "never written to";
+    EXPECT_EQ(readFile(dir + file(notJson)), "just words");
+    EXPECT_TRUE(QFileInfo(dir + file(folder)).isDir());
 }

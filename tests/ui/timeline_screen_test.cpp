@@ -12,13 +12,18 @@
 #include "test_support.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/color_chip.h"
+#include "widgets/dialogs.h"
 #include "widgets/date_time_picker.h"
 #include "widgets/messages.h"
 #include "widgets/month_calendar.h"
 #include "widgets/navigator.h"
 #include "widgets/two_line_title.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QDir>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
@@ -442,4 +447,121 @@ TEST_F(TimelineScreens, TextsFollowTheLanguage) {
     EXPECT_EQ(s->row(0).title, "(" + T::get("eventTitle", "fr") + ")");
     EXPECT_EQ(s->findChild<QLabel*>("countLine")->text(), "2 " + T::get("elements", "fr"));
     languageController().setLanguage(language);
+}
+
+// A directory where the temporary file of the atomic write goes makes every
+// write of the project fail.
+TEST_F(TimelineScreens, RowMenuActionsThatCannotBeStoredSaySo) {
+    languageController().setLanguage("en");
+    const QString now = timestamps::nowText();
+    setEvents(Json::array({Event("1700000000000", "Held", "", now, now, now).toJson()}));
+    TimelineScreen* s = openTimeline();
+    const QString blocker = StorageService::Blocking::projectFile(projectId) + ".tmp";
+    struct Case {
+        int entry;
+        bool blocked;
+        const char* shown;
+    };
+    const Case cases[] = {{2, true, "deleteFailed"}, {0, true, "saveFailed"}, {2, false, ""}};
+    for (const Case& c : cases) {
+        if (c.blocked) QDir().mkpath(blocker);
+        messages.dismiss();
+        auto* sheet = openMenuOnEvent(s);
+        ASSERT_NE(sheet, nullptr);
+        QTest::mouseClick(sheet->entry(c.entry), Qt::LeftButton);
+        if (c.entry == 2) {
+            ui::Dialog* confirm = waitDialog<ui::Dialog>();
+            ASSERT_NE(confirm, nullptr);
+            QTest::mouseClick(confirm->findChild<QPushButton*>("actionButton"), Qt::LeftButton);
+        }
+        if (c.blocked) {
+            EXPECT_TRUE(waitUntil([&] { return messages.currentText() == T::get(c.shown); })) << c.shown;
+            EXPECT_EQ(events().size(), 1u);
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return events().empty() && s->rowCount() == 0; }));
+            EXPECT_NE(messages.currentText(), T::get("deleteFailed"));
+        }
+        QDir(blocker).removeRecursively();
+    }
+    languageController().setLanguage("es");
+}
+
+// The hint about the timeline goes when another screen comes on top, and no
+// message takes a click meant for what lies under it.
+TEST_F(TimelineScreens, TheHintDoesNotOutliveItsScreenNorSwallowClicks) {
+    const QString now = timestamps::nowText();
+    setEvents(Json::array({Event("1700000000000", "Held", "", now, now, now).toJson()}));
+    TimelineScreen* s = openTimeline();
+    // A load while shown schedules the hint (the first may end before the screen shows).
+    QCoro::waitFor(s->loadEvents());
+    ASSERT_TRUE(waitUntil([&] { return messages.currentText() == T::get("longPressHint"); }, 3000));
+    const QPoint middle = messages.geometry().center();
+    EXPECT_NE(nav.childAt(middle), &messages) << "the message lets the click through";
+    EXPECT_FALSE(messages.isAncestorOf(nav.childAt(middle)));
+    QTest::mouseClick(s->findChild<QToolButton*>("addEventButton"), Qt::LeftButton);
+    ASSERT_NE(qobject_cast<NewEventScreen*>(nav.top()), nullptr);
+    EXPECT_TRUE(messages.currentText().isEmpty()) << "the timeline's hint went with it";
+    // A plain message stays over the next screen.
+    ui::showMessage("kept");
+    nav.top()->handleBack();
+    EXPECT_EQ(messages.currentText(), "kept");
+}
+
+TEST_F(TimelineScreens, TheBusyStateShowsUntilTheFirstLoadEnds) {
+    const QString now = timestamps::nowText();
+    setEvents(Json::array({Event("1700000000000", "Held", "", now, now, now).toJson()}));
+    struct Case {
+        const char* name;
+        bool stored;
+        bool emptyAfter;
+    };
+    const Case cases[] = {{"a project with events", true, false}, {"a project that is gone", false, true}};
+    for (const Case& c : cases) {
+        // Every worker held: the load cannot end before they are let go.
+        QSemaphore gate;
+        const int n = QThreadPool::globalInstance()->maxThreadCount();
+        for (int i = 0; i < n; ++i) QThreadPool::globalInstance()->start([&gate] { gate.acquire(); });
+        auto* s = new TimelineScreen(c.stored ? projectId : QStringLiteral("5e1d0000-7a2b-4c3d-8e4f-000000000000"));
+        nav.pushNoWait(s);  // looked at before any event runs: painting needs the workers too
+        // The load has not ended before the event loop runs again.
+        EXPECT_TRUE(s->findChild<QWidget*>("loadingPage")->isVisible()) << c.name;
+        EXPECT_FALSE(s->findChild<QLabel*>("emptyText")->isVisible()) << c.name << ": not \"no items\" while loading";
+        gate.release(n);
+        ASSERT_TRUE(waitUntil([&] { return s->loads() >= 1; })) << c.name;
+        EXPECT_FALSE(s->findChild<QWidget*>("loadingPage")->isVisible()) << c.name;
+        EXPECT_EQ(s->findChild<QLabel*>("emptyText")->isVisible(), c.emptyAfter) << c.name;
+        nav.popScreen(s);
+    }
+}
+
+TEST_F(TimelineScreens, TheEventFormAsksBeforeDroppingTypedText) {
+    struct Case {
+        const char* name;
+        bool typed;
+        bool asked;
+    };
+    const Case cases[] = {{"typed a title", true, true}, {"nothing typed", false, false}};
+    for (const Case& c : cases) {
+        TimelineScreen* s = openTimeline();
+        QTest::mouseClick(s->findChild<QToolButton*>("addEventButton"), Qt::LeftButton);
+        auto* form = qobject_cast<NewEventScreen*>(nav.top());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(nav.window()->focusWidget(), form->titleField()) << c.name << ": the first field has the focus";
+        if (c.typed) form->titleField()->setText("Half typed");
+        form->handleBack();
+        QTest::qWait(30);
+        EXPECT_EQ(ui::openDialog() != nullptr, c.asked) << c.name;
+        if (c.asked) {
+            QTest::mouseClick(ui::openDialog()->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);  // keep editing
+            ASSERT_TRUE(waitUntil([] { return ui::openDialog() == nullptr; }));
+            QTest::qWait(30);  // the answer reaches the form
+            EXPECT_EQ(nav.top(), form);
+            EXPECT_EQ(form->titleField()->text(), "Half typed");
+            form->handleBack();
+            ASSERT_TRUE(waitUntil([] { return ui::openDialog() != nullptr; }));
+            QTest::mouseClick(ui::openDialog()->findChild<QPushButton*>("actionButton"), Qt::LeftButton);
+        }
+        EXPECT_TRUE(waitUntil([&] { return nav.top() == s; })) << c.name;
+        nav.popScreen(s);
+    }
 }

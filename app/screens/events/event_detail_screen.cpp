@@ -14,7 +14,10 @@
 #include "widgets/navigator.h"
 #include "widgets/picture_cache.h"
 #include "widgets/tabs.h"
+#include "services/event_changes.h"
+#include "widgets/spinner.h"
 #include "widgets/text_style.h"
+#include "widgets/user_action.h"
 #include "widgets/theme.h"
 #include "widgets/page_frame.h"
 #include "widgets/top_bar.h"
@@ -152,8 +155,8 @@ EventDetailScreen::EventDetailScreen(QString projectId, Event event, int initial
     edit_ = bar_->addAction(QStringLiteral("edit"), T::get("edit"), QStringLiteral("editEvent"));
     delete_ = bar_->addAction(QStringLiteral("delete"), T::get("delete"), QStringLiteral("deleteEvent"));
     delete_->setIcon(ui::icon(QStringLiteral("delete"), QColor(0xFFE57373)));
-    connect(edit_, &QToolButton::clicked, this, [this] { async::detach(_edit()); });
-    connect(delete_, &QToolButton::clicked, this, [this] { async::detach(_delete()); });
+    connect(edit_, &QToolButton::clicked, this, [this] { ui::runAction(_edit(), "saveFailed"); });
+    connect(delete_, &QToolButton::clicked, this, [this] { ui::runAction(_delete(), "deleteFailed"); });
 
     tabs_ = new ui::TabBar(this);
     tabs_->addTab(QStringLiteral("grid"), T::get("content"));
@@ -468,7 +471,7 @@ void EventDetailScreen::buildReminderTab() {
     add->setCursor(Qt::PointingHandCursor);
     add->setMinimumHeight(46);
     add->setIconSize(QSize(20, 20));
-    connect(add, &QPushButton::clicked, this, [this] { async::detach(_showReminderDialog()); });
+    connect(add, &QPushButton::clicked, this, [this] { ui::runAction(_showReminderDialog()); });
     column->addWidget(add);
     column->addSpacing(6);
 
@@ -525,7 +528,7 @@ void EventDetailScreen::buildReminderTab() {
             remove->setToolTip(T::get(pending ? "reminderCancel" : "delete"));
             const Json record = entry.record;
             connect(remove, &QToolButton::clicked, this,
-                    [this, record, pending] { async::detach(_removeReminder(record, pending)); });
+                    [this, record, pending] { ui::runAction(_removeReminder(record, pending)); });
             row->addWidget(remove, 0, Qt::AlignVCenter);
             column->addWidget(tile);
         }
@@ -606,26 +609,52 @@ QCoro::Task<void> EventDetailScreen::_removeReminder(Json record, bool pending) 
     }
     const QString projectId = projectId_;
     const QString eventId = currentEvent_.id;
+    const QString eventTitle = currentEvent_.title;
     auto nid = record.find("notificationId");
-    if (pending && nid != record.end() && nid->is_number_integer()) {
+    const bool hasNotification = pending && nid != record.end() && nid->is_number_integer();
+    const int notificationId = hasNotification ? static_cast<int>(nid->get<qint64>()) : 0;
+    // The notification first, then the record; a record that cannot be
+    // removed gets its notification back, so list and notification agree.
+    bool cancelled = false, unavailable = false;
+    std::exception_ptr failure;
+    if (hasNotification) {
         try {
-            co_await ReminderService::cancelReminder(static_cast<int>(nid->get<qint64>()));
-        } catch (const std::exception& e) {
-            // The notification may still ring: keep the record.
-            qWarning() << "cancelling a reminder failed:" << e.what();
-            if (self) Q_EMIT reminderFlowEnded();
-            co_return;
+            co_await ReminderService::cancelReminder(notificationId);
+            cancelled = true;
+        } catch (const NotificationsUnavailable& e) {
+            // Nothing can ring without notifications: the record may go.
+            qWarning() << "no notifications to cancel:" << e.what();
+            unavailable = true;
+        } catch (...) {
+            failure = std::current_exception();
         }
     }
-    try {
-        co_await StorageService::removeEventReminder(projectId, eventId, json::textOr(record, "id"));
-    } catch (const std::exception& e) {
-        qWarning() << "removing a reminder failed:" << e.what();
+    if (!failure) {
+        try {
+            co_await StorageService::removeEventReminder(projectId, eventId, json::textOr(record, "id"));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure && cancelled) {
+            const auto entry = reminders::entryOf(record);
+            const QString note = json::textOr(record, "note");
+            const QString title = T::get("reminder") + QStringLiteral(": ") + eventTitle;
+            const QString body = note.isEmpty() ? QStringLiteral("Ambrelith") : note;
+            const QDateTime at = entry ? entry->at : QDateTime();
+            const ReminderResult again = co_await ReminderService::scheduleReminder(notificationId, title, body, at);
+            if (again != ReminderResult::scheduled) qWarning() << "the kept reminder could not be scheduled again";
+        }
+    }
+    if (failure) {
+        ui::showFailure(failure, pending ? "reminderCancelFailed" : "deleteFailed");
+        if (self) Q_EMIT reminderFlowEnded();
+        co_return;
     }
     if (!self) co_return;
     co_await _reloadEvent();
     if (!self) co_return;
-    if (pending) ui::showMessage(T::get("reminderCancelled"), ui::MessageKind::success, 3000);
+    if (pending && unavailable) ui::showMessage(T::get("reminderNoNotifications"), ui::MessageKind::warning, 4000);
+    else if (pending) ui::showMessage(T::get("reminderCancelled"), ui::MessageKind::success, 3000);
     Q_EMIT reminderFlowEnded();
 }
 
@@ -673,11 +702,12 @@ QCoro::Task<void> EventDetailScreen::_edit() {
     if (!self) co_return;
     const auto edited = readEditedEvent(answer);
     if (!edited) co_return;
+    // As the timeline's edit: the stored event is read again in the write
+    // queue and only title, description and date change.
     try {
-        co_await StorageService::updateEventInProject(projectId_, *edited);
-    } catch (const std::exception& e) {
-        qWarning() << "storing the event failed:" << e.what();
-        if (self) ui::showMessage(T::get("errorTitle"), ui::MessageKind::error);
+        co_await eventchanges::applyEdit(projectId_, *edited);
+    } catch (...) {
+        ui::showFailure(std::current_exception(), "saveFailed");
         co_return;
     }
     if (self && self->navigator()) self->navigator()->popScreen(this);
@@ -685,17 +715,27 @@ QCoro::Task<void> EventDetailScreen::_edit() {
 
 QCoro::Task<void> EventDetailScreen::_delete() {
     Alive<EventDetailScreen> self = this;
-    const QString message = T::get("deleteEventConfirm") + QStringLiteral(" \"") + currentEvent_.title + QStringLiteral("\"?");
+    const QString message =
+        T::get("deleteEventConfirm") + QStringLiteral(" \"") + ui::shortened(currentEvent_.title, 200) + QStringLiteral("\"?");
     const bool ok = co_await ui::confirm(this, T::get("deleteEvent"), message, T::get("delete"), T::get("cancel"), true);
     if (!ok || !self) co_return;
+    // Media files go too, which takes a moment: the page shows it is busy.
+    auto busy = std::make_unique<ui::BusyOverlay>(this);
+    const QString projectId = projectId_;
+    const QString eventId = currentEvent_.id;
+    bool deleted = true;
     try {
-        co_await StorageService::deleteEventFromProject(projectId_, currentEvent_.id);
-    } catch (const std::exception& e) {
-        qWarning() << "deleting the event failed:" << e.what();
-        if (self) ui::showMessage(T::get("errorTitle"), ui::MessageKind::error);
+        co_await StorageService::deleteEventFromProject(projectId, eventId);
+    } catch (...) {
+        ui::showFailure(std::current_exception(), "deleteFailed");
+        deleted = false;
+    }
+    if (!self) {
+        busy.release();  // went with the screen
         co_return;
     }
-    if (self && self->navigator()) self->navigator()->popScreen(this);
+    busy.reset();
+    if (deleted && navigator()) navigator()->popScreen(this);
 }
 
 Screen* makeEventDetailScreen(const QString& projectId, const Event& event, int initialTab) {

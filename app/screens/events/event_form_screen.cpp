@@ -95,6 +95,19 @@ EventFormScreen::EventFormScreen(bool editing, QWidget* parent) : Screen(parent)
     connect(title_, &QLineEdit::returnPressed, this, [this] { save(); });
 }
 
+void EventFormScreen::markClean() {
+    cleanTitle_ = title_->text();
+    cleanDescription_ = description_->toPlainText();
+    cleanDate_ = selected_;
+    // The navigator focuses the screen it shows: the first field takes it.
+    setFocusProxy(title_);
+    title_->setFocus();
+}
+
+bool EventFormScreen::hasUnsavedChanges() const {
+    return title_->text() != cleanTitle_ || description_->toPlainText() != cleanDescription_ || selected_ != cleanDate_;
+}
+
 QString EventFormScreen::dateText(const QDateTime& local) {
     return local.toString(QStringLiteral("dd/MM/")) + QString::number(local.date().year()) +
            local.toString(QStringLiteral(" HH:mm"));
@@ -125,7 +138,7 @@ QCoro::Task<void> EventFormScreen::_pickDate() {
     if (!self || !day) co_return;
     const auto time = co_await ui::pickTime(this, selected_.time());
     if (!self || !time) co_return;
-    setSelectedDate(QDateTime(*day, QTime(time->hour(), time->minute())));
+    setSelectedDate(timestamps::localDateTime(*day, QTime(time->hour(), time->minute())));
 }
 
 NewEventScreen::NewEventScreen(QWidget* parent) : EventFormScreen(false, parent) {
@@ -133,6 +146,7 @@ NewEventScreen::NewEventScreen(QWidget* parent) : EventFormScreen(false, parent)
     selected_ = opened.local;
     selectedExtraMicros_ = opened.extraMicros;
     retranslate();
+    markClean();
 }
 
 void NewEventScreen::save() {
@@ -156,6 +170,7 @@ EditEventScreen::EditEventScreen(Event event, QWidget* parent) : EventFormScreen
     selected_ = start.local;
     selectedExtraMicros_ = start.extraMicros;
     retranslate();
+    markClean();
 }
 
 void EditEventScreen::save() {

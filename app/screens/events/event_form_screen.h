@@ -43,9 +43,14 @@ public:
     // changes nothing.
     QCoro::Task<void> _pickDate();
 
+    // Something typed or chosen since the form opened.
+    bool hasUnsavedChanges() const override;
+
 protected:
     EventFormScreen(bool editing, QWidget* parent);
     void retranslate() override;
+    // What the form shows now counts as unchanged; the first field gets the focus.
+    void markClean();
     virtual void save() = 0;
     // The selected moment as it was set, to the microsecond.
     QDateTime selected_;
@@ -53,6 +58,8 @@ protected:
 
 private:
     bool editing_;
+    QString cleanTitle_, cleanDescription_;
+    QDateTime cleanDate_;
     ui::TopBar* bar_;
     QLabel *titleLabel_, *descriptionLabel_, *dateLabel_;
     QLineEdit* title_;

@@ -1,5 +1,7 @@
 #include "screens/events/reminder_pieces.h"
 
+#include "models/timestamps.h"
+
 #include "services/async.h"
 #include "services/translations.h"
 #include "widgets/date_time_picker.h"
@@ -171,7 +173,7 @@ QCoro::Task<std::optional<QDateTime>> ReminderSheet::_pickCustomDate() {
     if (!day || !self) co_return std::nullopt;
     const auto time = co_await ui::pickTime(this, QTime(chosen_.time().hour(), chosen_.time().minute()));
     if (!time || !self) co_return std::nullopt;
-    co_return QDateTime(*day, QTime(time->hour(), time->minute(), 0));
+    co_return timestamps::localDateTime(*day, QTime(time->hour(), time->minute(), 0));
 }
 
 QCoro::Task<void> ReminderSheet::pickAndChoose() {

@@ -17,7 +17,10 @@
 #include "widgets/navigator.h"
 #include "widgets/theme.h"
 #include "widgets/page_frame.h"
+#include "widgets/spinner.h"
+#include "widgets/text_style.h"
 #include "widgets/top_bar.h"
+#include "widgets/user_action.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -276,7 +279,7 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
     orderButton_ = button("orderButton");
     addButton_->setIcon(ui::icon(QStringLiteral("add-circle"), c.topBarForeground));
     calendarButton_->setIcon(ui::icon(QStringLiteral("calendar"), c.topBarForeground));
-    connect(addButton_, &QToolButton::clicked, this, [this] { async::detach(_addEvent()); });
+    connect(addButton_, &QToolButton::clicked, this, [this] { ui::runAction(_addEvent()); });
     connect(calendarButton_, &QToolButton::clicked, this, [this] {
         if (auto* nav = navigator()) nav->pushNoWait(new CalendarScreen(projectId_, projectName_));
     });
@@ -383,6 +386,15 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
     el->addWidget(emptyText_);
     el->addStretch(2);
     body_->addWidget(empty);
+    // Until the first load ends the timeline is not empty, only not read yet.
+    auto* loading = new QWidget(body_);
+    loading->setObjectName(QStringLiteral("loadingPage"));
+    auto* ll = new QVBoxLayout(loading);
+    ll->addStretch(1);
+    ll->addWidget(new ui::Spinner(loading), 0, Qt::AlignHCenter);
+    ll->addStretch(1);
+    body_->addWidget(loading);
+    body_->setCurrentWidget(loading);
     outer->addWidget(body_, 1);
 
     longPress_ = new QTimer(this);
@@ -392,7 +404,7 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
         if (!pressed_.isValid()) return;
         longPressFired_ = true;
         const TimelineItem item = model_->item(pressed_.row());
-        async::detach(_onItemLongPress(item));
+        ui::runAction(_onItemLongPress(item));
     });
 
     retranslate();
@@ -427,7 +439,12 @@ QCoro::Task<void> TimelineScreen::loadEvents() {
         return out;
     };
     Loaded l = co_await async::run(std::move(job));
-    if (!self || !l.found) co_return;
+    if (!self) co_return;
+    if (!l.found) {
+        ++loads_;  // nothing to show: the empty state, not the spinner
+        updateTexts();
+        co_return;
+    }
     // Of overlapping loads the last to finish sets the rows; a language
     // rebuild still running works on older events and is dropped.
     ++generation_;
@@ -445,7 +462,7 @@ QCoro::Task<void> TimelineScreen::loadEvents() {
     if (!hintShown_ && !events_.empty() && isVisible()) {
         hintShown_ = true;
         QTimer::singleShot(800, this, [this] {
-            if (isVisible()) ui::showMessage(T::get("longPressHint"), ui::MessageKind::info, 3000);
+            if (isVisible()) ui::showHint(this, T::get("longPressHint"), 3000);
         });
     }
     Q_EMIT loaded();
@@ -459,7 +476,12 @@ QCoro::Task<void> TimelineScreen::_addEvent() {
     if (!self) co_return;
     const auto event = eventFromFormResult(result);
     if (!event) co_return;
-    co_await StorageService::saveEventToProject(projectId_, *event);
+    try {
+        co_await StorageService::saveEventToProject(projectId_, *event);
+    } catch (...) {
+        ui::showFailure(std::current_exception(), "saveFailed");
+        co_return;
+    }
     if (!self) co_return;
     co_await loadEvents();
     if (self) _showSavedIndicator();
@@ -527,8 +549,10 @@ void TimelineScreen::updateTexts() {
     searchButton_->setIcon(ui::icon(isSearching_ ? QStringLiteral("close") : QStringLiteral("search"), c.topBarForeground));
     orderButton_->setText(T::get(newestFirst_ ? "recent" : "old"));
     orderButton_->setIcon(ui::icon(newestFirst_ ? QStringLiteral("arrow-down") : QStringLiteral("arrow-up"), c.topBarForeground));
-    name_->setText(projectName_);
-    description_->setText(projectDescription_.isEmpty() ? QStringLiteral(" ") : projectDescription_);
+    // Long unbroken texts wrap anywhere; a very long description is cut.
+    name_->setText(ui::wrapAnywhere(ui::shortened(projectName_, 200)));
+    description_->setText(projectDescription_.isEmpty() ? QStringLiteral(" ")
+                                                        : ui::wrapAnywhere(ui::shortened(projectDescription_, 400)));
     for (size_t i = 0; i < chips_.size(); ++i) {
         chips_[i].second->setText(T::get(timeline::filters()[i].labelKey));
         chips_[i].second->updateGeometry();
@@ -539,7 +563,7 @@ void TimelineScreen::updateTexts() {
     countQuery_->setText(T::get("for") + QStringLiteral(" \"") + searchQuery_ + QLatin1Char('"'));
     emptyText_->setText(searchQuery_.isEmpty() ? T::get("noElementsYet")
                                                : T::get("noResults") + QStringLiteral(" \"") + searchQuery_ + QLatin1Char('"'));
-    body_->setCurrentIndex(n > 0 ? 0 : 1);
+    if (loads_ > 0) body_->setCurrentIndex(n > 0 ? 0 : 1);
 }
 
 void TimelineScreen::retranslate() {
@@ -609,6 +633,19 @@ QCoro::Task<void> TimelineScreen::_onItemLongPress(TimelineItem item) {
     };
     const int choice = co_await ui::showBottomSheet(this, event.title, entries);
     if (!self) co_return;
+    // Each choice says what failed; the list shows what is stored either way.
+    bool failed = false;
+    try {
+        co_await _runRowChoice(choice, event);
+    } catch (...) {
+        ui::showFailure(std::current_exception(), choice == 2 ? "deleteFailed" : "saveFailed");
+        failed = true;
+    }
+    if (failed && self) co_await loadEvents();
+}
+
+QCoro::Task<void> TimelineScreen::_runRowChoice(int choice, Event event) {
+    Alive<TimelineScreen> self = this;
     if (choice == 0) {
         // The stored event is read again inside the save; only the pin and
         // the change time are written.
@@ -628,7 +665,8 @@ QCoro::Task<void> TimelineScreen::_onItemLongPress(TimelineItem item) {
         co_await loadEvents();
         if (self && stored) _showSavedIndicator();
     } else if (choice == 2) {
-        const QString message = T::get("deleteEventConfirm") + QStringLiteral(" \"") + event.title + QStringLiteral("\"?");
+        const QString message =
+            T::get("deleteEventConfirm") + QStringLiteral(" \"") + ui::shortened(event.title, 200) + QStringLiteral("\"?");
         const bool yes = co_await ui::confirm(this, T::get("deleteEvent"), message, T::get("delete"), T::get("cancel"), true);
         if (!self || !yes) co_return;
         co_await StorageService::deleteEventFromProject(projectId_, event.id);
@@ -650,9 +688,9 @@ void TimelineScreen::rowPressed(const QModelIndex& index, const QPoint& pos, boo
     const TimelineItem item = model_->item(index.row());
     const bool isEvent = item.type == QLatin1String("event");
     if (menu || (isEvent && TimelineDelegate::moreRect(list_->visualRect(index)).contains(pos)))
-        async::detach(_onItemLongPress(item));
+        ui::runAction(_onItemLongPress(item));
     else
-        async::detach(_onItemTap(item));
+        ui::runAction(_onItemTap(item));
 }
 
 bool TimelineScreen::eventFilter(QObject* o, QEvent* e) {

@@ -76,6 +76,7 @@ public:
     void setSearchQuery(const QString& query);
     QCoro::Task<void> _onItemTap(TimelineItem item);
     QCoro::Task<void> _onItemLongPress(TimelineItem item);
+    QCoro::Task<void> _runRowChoice(int choice, Event event);
     void _showSavedIndicator();
 
     const std::vector<TimelineItem>& items() const { return *items_; }

@@ -4,12 +4,14 @@
 #include "screens/screen_factories.h"
 #include "services/async.h"
 #include "services/reminder_texts.h"
+#include "services/event_changes.h"
 #include "services/storage_service.h"
 #include "services/translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/messages.h"
 #include "widgets/spinner.h"
 #include "widgets/text_style.h"
+#include "widgets/user_action.h"
 #include "widgets/theme.h"
 #include "widgets/page_frame.h"
 #include "widgets/swipe_tracker.h"
@@ -39,8 +41,7 @@ Json notesJson(const std::vector<Note>& notes) {
 // The texts are used before the first suspension only.
 QCoro::Task<std::optional<QString>> askText(QWidget* parent, const QString& title, const QString& initial,
                                             const QString& hint, const QString& okText) {
-    auto* d = new ui::Dialog(parent, title);
-    d->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ui::Dialog> d = new ui::Dialog(parent, title);
     auto* field = new QPlainTextEdit(d);
     field->setObjectName(QStringLiteral("noteField"));
     field->setPlainText(initial);
@@ -52,10 +53,27 @@ QCoro::Task<std::optional<QString>> askText(QWidget* parent, const QString& titl
     d->addButton(T::get("cancel"), QStringLiteral("text"), QDialog::Rejected)->setObjectName(QStringLiteral("cancelButton"));
     d->addButton(okText, QStringLiteral("filled"), QDialog::Accepted)->setObjectName(QStringLiteral("actionButton"));
     field->setFocus();
-    QPointer<QPlainTextEdit> alive = field;
-    const int r = co_await d->exec_async();
-    if (r != QDialog::Accepted || !alive) co_return std::nullopt;
-    co_return alive->toPlainText();
+    QPointer<QWidget> owner = parent;
+    for (;;) {
+        const int r = co_await d->exec_async();
+        if (!d) co_return std::nullopt;
+        if (r == QDialog::Accepted) break;
+        // Esc or cancel with something typed: asked first, keep editing by default.
+        if (field->toPlainText() == initial || !owner) {
+            d->deleteLater();
+            co_return std::nullopt;
+        }
+        const bool discard = co_await ui::confirm(owner, T::get("discardChangesTitle"), T::get("discardChangesMsg"),
+                                                  T::get("discard"), T::get("keepEditing"), true);
+        if (!d) co_return std::nullopt;
+        if (discard) {
+            d->deleteLater();
+            co_return std::nullopt;
+        }
+    }
+    const QString text = field->toPlainText();
+    d->deleteLater();
+    co_return text;
 }
 
 QToolButton* arrow(const QString& name, QWidget* parent, const QString& objectName) {
@@ -89,7 +107,7 @@ NotesScreen::NotesScreen(QString projectId, Event event, QWidget* parent)
     addAction_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     addAction_->setIconSize(QSize(18, 18));
     addAction_->setStyleSheet(QStringLiteral("font-size: 10px; padding: 2px 8px;"));
-    connect(addAction_, &QToolButton::clicked, this, [this] { async::detach(_addQuickNote()); });
+    connect(addAction_, &QToolButton::clicked, this, [this] { ui::runAction(_addQuickNote(), "saveFailed"); });
 
     QWidget* inner = frame.column();
     QVBoxLayout* column = frame.columnLayout();
@@ -109,8 +127,8 @@ NotesScreen::NotesScreen(QString projectId, Event event, QWidget* parent)
     sl->addWidget(switcherTitle_);
     sl->addStretch(1);
     sl->addWidget(nextEvent_);
-    connect(prevEvent_, &QToolButton::clicked, this, [this] { async::detach(_navigateToEvent(eventIndex_ - 1)); });
-    connect(nextEvent_, &QToolButton::clicked, this, [this] { async::detach(_navigateToEvent(eventIndex_ + 1)); });
+    connect(prevEvent_, &QToolButton::clicked, this, [this] { ui::runAction(_navigateToEvent(eventIndex_ - 1)); });
+    connect(nextEvent_, &QToolButton::clicked, this, [this] { ui::runAction(_navigateToEvent(eventIndex_ + 1)); });
     column->addWidget(switcher_);
     column->addSpacing(4);
 
@@ -141,13 +159,13 @@ NotesScreen::NotesScreen(QString projectId, Event event, QWidget* parent)
     saveSpinner_->hide();
     spinLayout->addWidget(saveSpinner_, 0, Qt::AlignLeft | Qt::AlignVCenter);
     spinLayout->addStretch(1);
-    connect(save_, &QPushButton::clicked, this, [this] { async::detach(_saveMainNote()); });
+    connect(save_, &QPushButton::clicked, this, [this] { ui::runAction(_saveMainNote(), "saveFailed"); });
     delete_ = new QPushButton(inner);
     delete_->setObjectName(QStringLiteral("deleteMainNote"));
     delete_->setProperty("variant", "outlined");
     delete_->setCursor(Qt::PointingHandCursor);
     delete_->setMinimumHeight(42);
-    connect(delete_, &QPushButton::clicked, this, [this] { async::detach(_clearMainNote()); });
+    connect(delete_, &QPushButton::clicked, this, [this] { ui::runAction(_clearMainNote(), "saveFailed"); });
     buttons->addWidget(save_, 1);
     buttons->addWidget(delete_);
     column->addLayout(buttons);
@@ -169,7 +187,7 @@ NotesScreen::NotesScreen(QString projectId, Event event, QWidget* parent)
     addButton_->setObjectName(QStringLiteral("addQuickNote"));
     addButton_->setProperty("variant", "text");
     addButton_->setCursor(Qt::PointingHandCursor);
-    connect(addButton_, &QPushButton::clicked, this, [this] { async::detach(_addQuickNote()); });
+    connect(addButton_, &QPushButton::clicked, this, [this] { ui::runAction(_addQuickNote(), "saveFailed"); });
     quickRow->addWidget(addButton_);
     column->addLayout(quickRow);
     quickArea_ = new QWidget(inner);
@@ -320,8 +338,8 @@ void NotesScreen::buildQuickNotes() {
     auto* del = arrow(QStringLiteral("delete"), card, QStringLiteral("deleteNote"));
     del->setIcon(ui::icon(QStringLiteral("delete"), c.error, 20));
     del->setToolTip(T::get("deleteNote"));
-    connect(edit, &QToolButton::clicked, this, [this, note] { async::detach(_editQuickNote(note)); });
-    connect(del, &QToolButton::clicked, this, [this, note] { async::detach(_deleteQuickNote(note)); });
+    connect(edit, &QToolButton::clicked, this, [this, note] { ui::runAction(_editQuickNote(note), "saveFailed"); });
+    connect(del, &QToolButton::clicked, this, [this, note] { ui::runAction(_deleteQuickNote(note), "deleteFailed"); });
     top->addWidget(edit);
     top->addWidget(del);
     cl->addLayout(top);
@@ -417,6 +435,7 @@ QCoro::Task<void> NotesScreen::_loadFromStorage() {
                 }
             }
         editor_->setPlainText(json::textOr(*found, "mainNote"));
+        savedMainNote_ = editor_->toPlainText();
         quickNotes_ = std::move(notes);
         quickNoteIndex_ = 0;
         loaded_ = true;
@@ -425,32 +444,12 @@ QCoro::Task<void> NotesScreen::_loadFromStorage() {
     Q_EMIT notesLoaded();
 }
 
-QCoro::Task<std::optional<Event>> NotesScreen::_getCurrentEvent() {
-    const QString id = currentEvent_.id;
-    const QString projectId = projectId_;
-    std::optional<Project> project;
-    try {
-        project = co_await StorageService::loadProject(projectId);
-    } catch (const std::exception& e) {
-        qWarning() << "reading the project failed:" << e.what();
-    }
-    if (!project || !project->is_object()) co_return std::nullopt;
-    auto list = project->find("events");
-    if (list == project->end() || !list->is_array()) co_return std::nullopt;
-    for (const Json& e : *list) {
-        if (!e.is_object() || json::textOr(e, "id") != id) continue;
-        try {
-            co_return Event::fromJson(e);
-        } catch (const std::exception& err) {
-            qWarning() << "the stored event cannot be read:" << err.what();
-            co_return std::nullopt;
-        }
-    }
-    co_return std::nullopt;
-}
-
 QCoro::Task<void> NotesScreen::_navigateToEvent(int index) {
     if (index < 0 || index >= static_cast<int>(events_.size())) co_return;
+    // The editor is emptied for the other event: typed text is not lost unasked.
+    Alive<NotesScreen> self = this;
+    const bool go = co_await mayDiscardChanges();
+    if (!self || !go || index >= static_cast<int>(events_.size())) co_return;
     eventIndex_ = index;
     currentEvent_ = events_[static_cast<size_t>(index)];
     loaded_ = false;
@@ -464,9 +463,15 @@ QCoro::Task<void> NotesScreen::_navigateToEvent(int index) {
 
 // ---------------------------------------------------------------- writes
 
-QCoro::Task<void> NotesScreen::store(Event rebuilt) {
-    rebuilt.updatedAt = timestamps::nowText();
-    co_await StorageService::updateEventInProject(projectId_, std::move(rebuilt));
+// Each write re-reads the stored event inside the write queue and changes
+// only its own note; a failure is logged and shown, and answers false.
+QCoro::Task<bool> NotesScreen::_storeOrTell(QCoro::Task<bool> write) {
+    try {
+        co_return co_await std::move(write);
+    } catch (...) {
+        ui::showFailure(std::current_exception(), "saveFailed");
+    }
+    co_return false;
 }
 
 QCoro::Task<void> NotesScreen::_saveMainNote() {
@@ -479,28 +484,17 @@ QCoro::Task<void> NotesScreen::_saveMainNote() {
     const QString id = currentEvent_.id;
     saving_ = true;
     updateButtons();
-    std::optional<Event> stored = co_await _getCurrentEvent();
+    const bool saved = co_await _storeOrTell(eventchanges::setMainNote(projectId_, id, text));
     if (!self) co_return;
-    bool saved = false;
-    if (stored && stored->id == id) {
-        Event rebuilt = *stored;
-        rebuilt.mainNote = text;
-        rebuilt.updatedAt = timestamps::nowText();
-        try {
-            co_await StorageService::updateEventInProject(projectId_, rebuilt);
-            saved = true;
-        } catch (const std::exception& e) {
-            qWarning() << "storing the main note failed:" << e.what();
-        }
-        if (!self) co_return;
-        if (saved && index >= 0 && index < static_cast<int>(events_.size()) &&
-            events_[static_cast<size_t>(index)].id == id)
-            events_[static_cast<size_t>(index)] = rebuilt;
+    if (saved && index >= 0 && index < static_cast<int>(events_.size()) && events_[static_cast<size_t>(index)].id == id)
+        events_[static_cast<size_t>(index)].mainNote = text;
+    if (saved && currentEvent_.id == id) {
+        currentEvent_.mainNote = text;
+        savedMainNote_ = editor_->toPlainText();
     }
     saving_ = false;
     updateButtons();
     if (saved) ui::showMessage(T::get("mainNoteSaved"), ui::MessageKind::success);
-    else if (stored) ui::showMessage(T::get("errorTitle"), ui::MessageKind::error);
     Q_EMIT changed();
 }
 
@@ -514,32 +508,14 @@ QCoro::Task<void> NotesScreen::_clearMainNote() {
     co_await _saveMainNote();
 }
 
-// Stores the rebuilt event; a failure is logged and shown, and answers false.
-QCoro::Task<bool> NotesScreen::_storeOrTell(Event rebuilt, const char* what) {
-    Alive<NotesScreen> self = this;
-    try {
-        co_await store(std::move(rebuilt));
-    } catch (const std::exception& e) {
-        qWarning() << what << e.what();
-        if (self) ui::showMessage(T::get("errorTitle"), ui::MessageKind::error);
-        co_return false;
-    }
-    co_return true;
-}
-
 QCoro::Task<void> NotesScreen::_addQuickNote() {
     Alive<NotesScreen> self = this;
     const auto answer = co_await askText(this, T::get("addQuickNote"), QString(), T::get("writeNote"), T::get("add"));
     if (!self || !answer || answer->trimmed().isEmpty()) co_return;
     const QString id = currentEvent_.id;
-    std::optional<Event> stored = co_await _getCurrentEvent();
-    if (!self || !stored || stored->id != id) co_return;
     const Note note{ids::millis(), answer->trimmed(), timestamps::nowText()};
-    Event rebuilt = *stored;
-    rebuilt.quickNotes.push_back(note.toJson());
-    const bool saved = co_await _storeOrTell(rebuilt, "storing a quick note failed:");
-    if (!saved) co_return;
-    if (!self || currentEvent_.id != id) co_return;
+    const bool saved = co_await _storeOrTell(eventchanges::addQuickNote(projectId_, id, note));
+    if (!saved || !self || currentEvent_.id != id) co_return;
     quickNotes_.push_back(note);
     quickNoteIndex_ = static_cast<int>(quickNotes_.size()) - 1;
     buildQuickNotes();
@@ -551,17 +527,11 @@ QCoro::Task<void> NotesScreen::_editQuickNote(Note note) {
     const auto answer = co_await askText(this, T::get("editNote"), note.text, QString(), T::get("save"));
     if (!self || !answer || answer->trimmed().isEmpty()) co_return;
     const QString id = currentEvent_.id;
-    std::optional<Event> stored = co_await _getCurrentEvent();
-    if (!self || !stored || stored->id != id) co_return;
-    std::vector<Note> next = quickNotes_;
-    for (Note& n : next)
-        if (n.id == note.id) n = Note{note.id, answer->trimmed(), n.createdAt};
-    Event rebuilt = *stored;
-    rebuilt.quickNotes = notesJson(next);
-    const bool saved = co_await _storeOrTell(rebuilt, "storing a quick note failed:");
-    if (!saved) co_return;
-    if (!self || currentEvent_.id != id) co_return;
-    quickNotes_ = std::move(next);
+    const QString text = answer->trimmed();
+    const bool saved = co_await _storeOrTell(eventchanges::editQuickNote(projectId_, id, note.id, text));
+    if (!saved || !self || currentEvent_.id != id) co_return;
+    for (Note& n : quickNotes_)
+        if (n.id == note.id) n.text = text;
     buildQuickNotes();
     Q_EMIT changed();
 }
@@ -572,19 +542,14 @@ QCoro::Task<void> NotesScreen::_deleteQuickNote(Note note) {
                                          T::get("cancel"), true);
     if (!ok || !self) co_return;
     const QString id = currentEvent_.id;
-    std::optional<Event> stored = co_await _getCurrentEvent();
-    if (!self || !stored || stored->id != id) co_return;
-    std::vector<Note> next = quickNotes_;
-    std::erase_if(next, [&](const Note& n) { return n.id == note.id; });
-    Event rebuilt = *stored;
-    rebuilt.quickNotes = notesJson(next);
-    const bool saved = co_await _storeOrTell(rebuilt, "deleting a quick note failed:");
-    if (!saved) co_return;
-    if (!self || currentEvent_.id != id) co_return;
-    quickNotes_ = std::move(next);
+    const bool saved = co_await _storeOrTell(eventchanges::deleteQuickNote(projectId_, id, note.id));
+    if (!saved || !self || currentEvent_.id != id) co_return;
+    std::erase_if(quickNotes_, [&](const Note& n) { return n.id == note.id; });
     if (quickNoteIndex_ >= static_cast<int>(quickNotes_.size()) && quickNoteIndex_ > 0) --quickNoteIndex_;
     buildQuickNotes();
     Q_EMIT changed();
 }
+
+bool NotesScreen::hasUnsavedChanges() const { return loaded_ && !saving_ && editor_->toPlainText() != savedMainNote_; }
 
 Screen* makeNotesScreen(const QString& projectId, const Event& event) { return new NotesScreen(projectId, event); }

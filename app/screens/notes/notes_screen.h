@@ -51,7 +51,6 @@ public:
 
     QCoro::Task<void> _loadFromStorage();
     QCoro::Task<void> _loadAllEvents();
-    QCoro::Task<std::optional<Event>> _getCurrentEvent();
     QCoro::Task<void> _navigateToEvent(int index);
     QCoro::Task<void> _saveMainNote();
     QCoro::Task<void> _clearMainNote();
@@ -64,6 +63,8 @@ public:
     static QString _formatDate(const QString& text);
 
     void retranslate() override;
+    // The main note as typed differs from the one stored.
+    bool hasUnsavedChanges() const override;
 
 Q_SIGNALS:
     void notesLoaded();
@@ -74,9 +75,7 @@ private:
     void build();
     void buildQuickNotes();
     void updateButtons();
-    // Stores a copy of stored with the quick notes or main note changed.
-    QCoro::Task<void> store(Event rebuilt);
-    QCoro::Task<bool> _storeOrTell(Event rebuilt, const char* what);
+    QCoro::Task<bool> _storeOrTell(QCoro::Task<bool> write);
 
     QString projectId_;
     Event event_;
@@ -86,6 +85,7 @@ private:
     bool saving_ = false;
     bool loaded_ = false;
     bool listed_ = false;
+    QString savedMainNote_;
     std::vector<Event> events_;
     int eventIndex_ = 0;
 

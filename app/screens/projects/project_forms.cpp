@@ -9,6 +9,7 @@
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 #include "widgets/page_frame.h"
+#include "widgets/user_action.h"
 #include "widgets/top_bar.h"
 
 #include <QAction>
@@ -80,13 +81,19 @@ NewProjectScreen::NewProjectScreen(QWidget* parent) : Screen(parent) {
     create_->setFixedHeight(55);
     create_->setCursor(Qt::PointingHandCursor);
     create_->setStyleSheet(QStringLiteral("font-size: 18px;"));
-    connect(create_, &QPushButton::clicked, this, [this] { async::detach(createProject()); });
-    connect(name_, &QLineEdit::returnPressed, this, [this] { async::detach(createProject()); });
+    connect(create_, &QPushButton::clicked, this, [this] { ui::runAction(createProject(), "saveFailed"); });
+    connect(name_, &QLineEdit::returnPressed, this, [this] { ui::runAction(createProject(), "saveFailed"); });
     col->addWidget(create_);
     col->addSpacing(20);
     col->addStretch(1);
     retranslate();
+    // The navigator focuses the screen it shows: the first field takes it.
+    setFocusProxy(name_);
     name_->setFocus();
+}
+
+bool NewProjectScreen::hasUnsavedChanges() const {
+    return !saving_ && (!name_->text().isEmpty() || !description_->toPlainText().isEmpty());
 }
 
 void NewProjectScreen::retranslate() {
@@ -100,20 +107,30 @@ void NewProjectScreen::retranslate() {
 
 QCoro::Task<void> NewProjectScreen::createProject() {
     QPointer<NewProjectScreen> self = this;
+    // One project per form: a second press or Enter while saving does nothing.
+    if (saving_) co_return;
     const QString name = name_->text().trimmed();
     const QString description = description_->toPlainText().trimmed();
     if (name.isEmpty()) {
         ui::showMessage(T::get("projectName"), ui::MessageKind::warning);
         co_return;
     }
+    saving_ = true;
+    create_->setEnabled(false);
+    bool stored = true;
     try {
         co_await StorageService::saveProject(name, description);
     } catch (...) {
         // Nothing was stored: the form stays open with what was typed.
-        ui::showMessage(T::get("errorTitle"), ui::MessageKind::error);
-        co_return;
+        ui::showFailure(std::current_exception(), "saveFailed");
+        stored = false;
     }
     if (!self) co_return;
+    if (!stored) {
+        saving_ = false;
+        create_->setEnabled(true);
+        co_return;
+    }
     if (Navigator* n = navigator()) n->popScreen(this);
 }
 
@@ -131,7 +148,7 @@ EditProjectScreen::EditProjectScreen(QString projectId, QString name, QString de
     bar_->layout()->addWidget(barSpinner_);
     saveAction_ = bar_->addAction(QStringLiteral("check"), T::get("save"), QStringLiteral("saveAction"));
     saveAction_->setIcon(ui::icon(QStringLiteral("save"), ui::Theme::lightColors().topBarForeground, 22));
-    connect(saveAction_, &QToolButton::clicked, this, [this] { async::detach(saveChanges()); });
+    connect(saveAction_, &QToolButton::clicked, this, [this] { ui::runAction(saveChanges(), "saveFailed"); });
     QVBoxLayout* col = frame.columnLayout();
 
     nameCaption_ = new QLabel(this);
@@ -141,7 +158,7 @@ EditProjectScreen::EditProjectScreen(QString projectId, QString name, QString de
     name_ = new QLineEdit(name, this);
     name_->setObjectName(QStringLiteral("projectName"));
     name_->addAction(ui::icon(QStringLiteral("folder"), c.muted, 20), QLineEdit::LeadingPosition);
-    connect(name_, &QLineEdit::returnPressed, this, [this] { async::detach(saveChanges()); });
+    connect(name_, &QLineEdit::returnPressed, this, [this] { ui::runAction(saveChanges(), "saveFailed"); });
     col->addWidget(name_);
     col->addSpacing(16);
     descCaption_ = new QLabel(this);
@@ -164,10 +181,18 @@ EditProjectScreen::EditProjectScreen(QString projectId, QString name, QString de
     save_->setIcon(ui::icon(QStringLiteral("save"), c.onPrimary, 20));
     buttonSpinner_ = new ui::Spinner(save_, 18);
     buttonSpinner_->hide();
-    connect(save_, &QPushButton::clicked, this, [this] { async::detach(saveChanges()); });
+    connect(save_, &QPushButton::clicked, this, [this] { ui::runAction(saveChanges(), "saveFailed"); });
     col->addWidget(save_);
     col->addStretch(1);
     retranslate();
+    cleanName_ = name_->text();
+    cleanDescription_ = description_->toPlainText();
+    setFocusProxy(name_);
+    name_->setFocus();
+}
+
+bool EditProjectScreen::hasUnsavedChanges() const {
+    return !_saving && (name_->text() != cleanName_ || description_->toPlainText() != cleanDescription_);
 }
 
 void EditProjectScreen::retranslate() {
@@ -208,10 +233,10 @@ QCoro::Task<void> EditProjectScreen::saveChanges() {
         co_await StorageService::updateProject(projectId_, name, description_->toPlainText().trimmed());
     } catch (...) {
         // Nothing changed on disk; let the user try again.
+        ui::showFailure(std::current_exception(), "saveFailed");
         if (!self) co_return;
         _saving = false;
         showSaving();
-        ui::showMessage(T::get("errorTitle"), ui::MessageKind::error);
         co_return;
     }
     if (!self) co_return;

@@ -22,7 +22,9 @@ class NewProjectScreen : public Screen {
 public:
     explicit NewProjectScreen(QWidget* parent = nullptr);
     void retranslate() override;
+    bool hasUnsavedChanges() const override;
     QCoro::Task<void> createProject();
+    bool saving() const { return saving_; }
 
     QLineEdit* nameField() const { return name_; }
     QPlainTextEdit* descriptionField() const { return description_; }
@@ -34,6 +36,7 @@ private:
     QLineEdit* name_;
     QPlainTextEdit* description_;
     QPushButton* create_;
+    bool saving_ = false;
 };
 
 class EditProjectScreen : public Screen {
@@ -41,6 +44,7 @@ class EditProjectScreen : public Screen {
 public:
     EditProjectScreen(QString projectId, QString name, QString description, QWidget* parent = nullptr);
     void retranslate() override;
+    bool hasUnsavedChanges() const override;
     QCoro::Task<void> saveChanges();
 
     QLineEdit* nameController() const { return name_; }
@@ -51,6 +55,7 @@ private:
     void showSaving();
 
     QString projectId_;
+    QString cleanName_, cleanDescription_;
     bool _saving = false;
     ui::TopBar* bar_;
     QToolButton* saveAction_;

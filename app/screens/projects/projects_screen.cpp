@@ -1,5 +1,6 @@
 #include "screens/projects/projects_screen.h"
 
+#include "app_lifecycle.h"
 #include "app_root.h"
 #include "screens/projects/project_icons.h"
 #include "screens/screen_factories.h"
@@ -14,9 +15,12 @@
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 #include "widgets/page_frame.h"
+#include "widgets/text_style.h"
 #include "widgets/top_bar.h"
+#include "widgets/user_action.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -125,31 +129,12 @@ QString menuStyle() {
 
 }  // namespace
 
-std::function<void()>& ProjectsScreen::exitHook() {
-    static std::function<void()> hook = [] {
-        if (AmbrelithApp* app = AmbrelithApp::instance()) {
-            app->allowClose();
-            app->window()->hide();
-        }
-        QCoreApplication::exit(0);
-    };
-    return hook;
-}
-
 ProjectsScreen::ProjectsScreen(QWidget* parent) : Screen(parent) {
     setProperty("screenName", QStringLiteral("projects"));
     buildUi();
     async::detach(loadProjects());
-    connect(&pendingSharedFile(), &PendingSharedFile::changed, this, [this] { async::detach(_onSharedFile()); });
-    QTimer::singleShot(0, this, [this] { async::detach(_onSharedFile()); });
-    if (AmbrelithApp* app = AmbrelithApp::instance())
-    {
-        connect(app, &AmbrelithApp::paused, this, [this] { async::detach(_maybeBackup(BackupTrigger::paused)); });
-        // The window's close button is the exit request: the same confirmation.
-        connect(app, &AmbrelithApp::exitRequested, this, [this] { async::detach(_exit()); });
-    }
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, [this] { restyle(); });
-    async::detach(_maybeBackup(BackupTrigger::opened));
+    if (AppLifecycle* lifecycle = AppLifecycle::instance()) lifecycle->homeReady();
 }
 
 ProjectsScreen::~ProjectsScreen() = default;
@@ -177,20 +162,22 @@ void ProjectsScreen::buildUi() {
     bar_ = frame.bar();
     bar_->setFixedHeight(60);
     connect(_appBarButton(QStringLiteral("add"), "newProject", QStringLiteral("newProject")), &QToolButton::clicked,
-            this, [this] { async::detach(openNewProject()); });
+            this, [this] { ui::runAction(openNewProject()); });
     if (hasSearch())
         connect(_appBarButton(QStringLiteral("search"), "search", QStringLiteral("search")), &QToolButton::clicked,
-                this, [this] { async::detach(_openSearch()); });
+                this, [this] { ui::runAction(_openSearch()); });
     if (hasImport())
         connect(_appBarButton(QStringLiteral("import"), "import", QStringLiteral("import")), &QToolButton::clicked,
-                this, [this] { async::detach(_importAction()); });
+                this, [this] { ui::runAction(_importAction()); });
     settingsButton_ = _appBarButton(QStringLiteral("settings"), "systemMode", QStringLiteral("settings"));
     connect(settingsButton_, &QToolButton::clicked, this, [this] { _openSettingsMenu(); });
     if (hasBackup())
         connect(_appBarButton(QStringLiteral("backup"), "backupSection", QStringLiteral("backup")),
-                &QToolButton::clicked, this, [this] { async::detach(_openBackup()); });
+                &QToolButton::clicked, this, [this] { ui::runAction(_openBackup()); });
     connect(_appBarButton(QStringLiteral("exit"), "exit", QStringLiteral("exit")), &QToolButton::clicked, this,
-            [this] { async::detach(_exit()); });
+            [] {
+                if (AppLifecycle* lifecycle = AppLifecycle::instance()) ui::runAction(lifecycle->requestExit());
+            });
     bar_->layout()->addItem(new QSpacerItem(4, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
 
     // Narrow windows: the title moves to a strip under the bar.
@@ -248,7 +235,7 @@ void ProjectsScreen::buildUi() {
     emptyImport_->setCursor(Qt::PointingHandCursor);
     emptyImport_->setIconSize(QSize(18, 18));
     emptyImport_->setVisible(hasImport());
-    connect(emptyImport_, &QPushButton::clicked, this, [this] { async::detach(_importAction()); });
+    connect(emptyImport_, &QPushButton::clicked, this, [this] { ui::runAction(_importAction()); });
     ep->addWidget(emptyImport_, 0, Qt::AlignHCenter);
     ep->addStretch(2);
     body_->addWidget(emptyPage_);
@@ -368,6 +355,8 @@ int ProjectsScreen::headerRow() const {
 
 QCoro::Task<void> ProjectsScreen::loadProjects() {
     QPointer<ProjectsScreen> self = this;
+    // Only the newest of overlapping loads is shown.
+    const int generation = ++loadGeneration_;
     _loading = true;
     rebuild();
     std::vector<Project> loaded;
@@ -377,7 +366,7 @@ QCoro::Task<void> ProjectsScreen::loadProjects() {
     } catch (...) {
         ok = false;
     }
-    if (!self) co_return;
+    if (!self || generation != loadGeneration_) co_return;
     std::vector<Project> suggestions;
     if (ok) {
         try {
@@ -386,8 +375,15 @@ QCoro::Task<void> ProjectsScreen::loadProjects() {
             // Suggestions are a help, not a condition of seeing the projects.
             suggestions.clear();
         }
-        if (!self) co_return;
+        if (!self || generation != loadGeneration_) co_return;
     }
+    std::vector<QString> unreadable;
+    try {
+        unreadable = co_await StorageService::unreadableProjectFiles();
+    } catch (const std::exception& e) {
+        qWarning() << "checking the project files failed:" << e.what();
+    }
+    if (!self || generation != loadGeneration_) co_return;
     _projects = std::move(loaded);
     _suggestions = std::move(suggestions);
     _loading = false;
@@ -395,6 +391,15 @@ QCoro::Task<void> ProjectsScreen::loadProjects() {
     // What the storage layer mended on its own (a damaged list rebuilt).
     for (const UserError& notice : StorageService::takeNotices())
         ui::showMessage(ui::failureText(std::make_exception_ptr(notice), "actionFailed"), ui::MessageKind::warning, 8000);
+    // Said once per set of files, not at every reload.
+    if (unreadable != unreadableShown_) {
+        unreadableShown_ = unreadable;
+        if (!unreadable.empty()) {
+            QStringList names(unreadable.begin(), unreadable.end());
+            ui::showMessage(T::get("unreadableProjects").replace(QStringLiteral("{files}"), names.join(QStringLiteral(", "))),
+                            ui::MessageKind::warning, 8000);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- list input
@@ -497,7 +502,13 @@ void ProjectsScreen::_openCardMenu(int project, const QPoint& globalPos) {
     del->setObjectName(QStringLiteral("delete"));
     del->setDefaultWidget(new MenuRow(menu, del, ui::icon(QStringLiteral("delete"), c.error, 18), T::get("delete"), c.error));
     menu->addAction(del);
-    connect(menu, &QMenu::triggered, this, [this, p](QAction* a) { async::detach(_onCardMenu(a->data().toString(), p)); });
+    connect(menu, &QMenu::triggered, this, [this, p](QAction* a) {
+        const QString value = a->data().toString();
+        const char* failure = value == QLatin1String("delete")    ? "deleteFailed"
+                              : value.endsWith(QLatin1String("archive")) ? "archiveFailed"
+                                                                          : "actionFailed";
+        ui::runAction(_onCardMenu(value, p), failure);
+    });
     menu->popup(globalPos);
 }
 
@@ -539,8 +550,9 @@ QCoro::Task<void> ProjectsScreen::_deleteProject(Project project) {
     auto* d = new ui::Dialog(this, T::get("deleteProject"));
     d->setObjectName(QStringLiteral("deleteDialog"));
     d->setAttribute(Qt::WA_DeleteOnClose);
-    auto* text = new QLabel(T::get("deleteProjectConfirm") + QStringLiteral(" \"") +
-                                (info.hasName ? info.name : T::get("unnamed")) + QStringLiteral("\"?"),
+    auto* text = new QLabel(ui::wrapAnywhere(T::get("deleteProjectConfirm") + QStringLiteral(" \"") +
+                                             ui::shortened(info.hasName ? info.name : T::get("unnamed"), 200) +
+                                             QStringLiteral("\"?")),
                             d);
     text->setWordWrap(true);
     d->body()->addWidget(text);
@@ -555,10 +567,12 @@ QCoro::Task<void> ProjectsScreen::_deleteProject(Project project) {
         alsoCopy->setStyleSheet(QStringLiteral("font-size: 14px;"));
         d->body()->addWidget(alsoCopy);
     }
-    d->addButton(T::get("cancel"), QStringLiteral("text"), QDialog::Rejected)->setObjectName(QStringLiteral("cancelButton"));
+    QPushButton* cancel = d->addButton(T::get("cancel"), QStringLiteral("text"), QDialog::Rejected);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     QPushButton* del = d->addButton(T::get("delete"), QStringLiteral("filled"), QDialog::Accepted);
     del->setObjectName(QStringLiteral("actionButton"));
     del->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(ui::rgb(ui::Theme::instance().colors().error)));
+    d->makeDefault(cancel);  // Enter never deletes
     const int answer = co_await d->exec_async();
     const bool withCopy = alsoCopy && alsoCopy->isChecked();
     if (answer != QDialog::Accepted || !self) co_return;
@@ -635,9 +649,9 @@ void ProjectsScreen::_openSettingsMenu() {
     }
     connect(menu, &QMenu::triggered, this, [this](QAction* a) {
         const QString v = a->data().toString();
-        if (v == QLatin1String("theme")) async::detach(_chooseTheme());
-        else if (v == QLatin1String("language")) async::detach(_openLanguage());
-        else if (v == QLatin1String("reminders")) async::detach(_openReminders());
+        if (v == QLatin1String("theme")) ui::runAction(_chooseTheme(), "settingsSaveFailed");
+        else if (v == QLatin1String("language")) ui::runAction(_openLanguage());
+        else if (v == QLatin1String("reminders")) ui::runAction(_openReminders());
     });
     // Under the button, its right edge on the button's: the window's edge is near.
     menu->popup(settingsButton_->mapToGlobal(
@@ -682,50 +696,27 @@ QCoro::Task<void> ProjectsScreen::_openReminders() {
     if (Screen* s = makeRemindersScreen()) co_await navigator()->push(s);
 }
 
-QCoro::Task<void> ProjectsScreen::_exit() {
-    QPointer<ProjectsScreen> self = this;
-    const bool sure = co_await ui::confirm(this, T::get("exitTitle"), T::get("exitMessage"), T::get("exit"),
-                                           T::get("cancel"), true);
-    if (!sure || !self) co_return;
-    try {
-        co_await _maybeBackup(BackupTrigger::exit);
-    } catch (...) {
-        // A failed run does not stop the exit.
-    }
-    exitHook()();
-}
-
 bool ProjectsScreen::handleBack() {
-    async::detach(_onBack());
+    ui::runAction(_onBack());
     return true;
 }
 
 QCoro::Task<void> ProjectsScreen::_onBack() {
     QPointer<ProjectsScreen> self = this;
-    co_await _maybeBackup(BackupTrigger::back);
+    if (AppLifecycle* lifecycle = AppLifecycle::instance()) co_await lifecycle->leave();
     if (!self) co_return;
     // The list is the bottom screen: with nothing under it, it stays, since
     // closing it would leave an empty window.
     if (Navigator* n = navigator(); n && n->canPop()) n->popScreen(this);
 }
 
-// ---------------------------------------------------------------- backup hooks
-
-QCoro::Task<void> ProjectsScreen::_maybeBackup(BackupTrigger trigger) {
-    // Runs report through their result, which the list never shows.
-    switch (trigger) {
-    case BackupTrigger::opened:
-    case BackupTrigger::paused:
-        BackupService::runIfDue();  // a folder set and 24 hours since the last run
-        break;
-    case BackupTrigger::back:
-        co_await BackupService::runNow(true);  // only with a stored folder
-        break;
-    case BackupTrigger::exit:
-        co_await BackupService::runNow(false);  // the default folder when none is stored
-        break;
-    }
+void ProjectsScreen::onReturned() {
+    // A screen above may have changed any project (its events, its last
+    // change): the list never shows a stale copy.
+    async::detach(loadProjects());
 }
+
+// ---------------------------------------------------------------- backup copies
 
 QCoro::Task<std::optional<ProjectsScreen::BackupCopyOffer>> ProjectsScreen::_backupCopyOf(QString projectId) {
     // The newest copy of the project in the backup folder; none when there is
@@ -774,13 +765,13 @@ QWidget* ProjectsScreen::_archiveHint() {
     hintNotNow_->setObjectName(QStringLiteral("notNow"));
     hintNotNow_->setProperty("variant", QStringLiteral("text"));
     hintNotNow_->setCursor(Qt::PointingHandCursor);
-    connect(hintNotNow_, &QPushButton::clicked, this, [this] { async::detach(_notNow()); });
+    connect(hintNotNow_, &QPushButton::clicked, this, [this] { ui::runAction(_notNow(), "saveFailed"); });
     h->addWidget(hintNotNow_, 0, Qt::AlignVCenter);
     hintReview_ = new QPushButton(box);
     hintReview_->setObjectName(QStringLiteral("reviewBtn"));
     hintReview_->setProperty("variant", QStringLiteral("text"));
     hintReview_->setCursor(Qt::PointingHandCursor);
-    connect(hintReview_, &QPushButton::clicked, this, [this] { async::detach(_reviewSuggested()); });
+    connect(hintReview_, &QPushButton::clicked, this, [this] { ui::runAction(_reviewSuggested(), "archiveFailed"); });
     h->addWidget(hintReview_, 0, Qt::AlignVCenter);
     hint_ = outer;
     refreshHintTexts();
@@ -882,22 +873,6 @@ QCoro::Task<void> ProjectsScreen::_reviewSuggested() {
     if (!self) co_return;
     ui::showMessage(T::get("projectsArchived").replace(QStringLiteral("{n}"), QString::number(chosen.size())),
                     ui::MessageKind::success);
-}
-
-// ---------------------------------------------------------------- shared file
-
-QCoro::Task<void> ProjectsScreen::_onSharedFile() {
-    QPointer<ProjectsScreen> self = this;
-    const std::optional<QString> path = pendingSharedFile().value();
-    if (!path || _openingSharedFile) co_return;
-    Screen* s = makeShareTargetScreen(*path);
-    if (!s) co_return;  // nowhere to file it in this build: leave it pending
-    _openingSharedFile = true;
-    pendingSharedFile().setValue(std::nullopt);
-    co_await navigator()->push(s);
-    if (!self) co_return;
-    _openingSharedFile = false;
-    co_await loadProjects();
 }
 
 Screen* makeProjectsScreen() { return new ProjectsScreen; }

@@ -36,9 +36,7 @@ public:
 
     bool handleBack() override;
     void retranslate() override;
-
-    // The moments at which the list starts a backup run.
-    enum class BackupTrigger { opened, paused, back, exit };
+    void onReturned() override;
 
     // State, for tests.
     const std::vector<Project>& projects() const { return _projects; }
@@ -52,9 +50,6 @@ public:
     QRect cardRect(int project) const;
     QRect menuButtonRect(int project) const;
     int headerRow() const;
-
-    // Ends the process after a confirmed exit (tests replace it).
-    static std::function<void()>& exitHook();
 
     // What the delete dialog can offer besides the project: its newest copy in
     // the backup folder.
@@ -75,8 +70,6 @@ private:
     QWidget* _archiveHint();
     void refreshHintTexts();
 
-    // Backup hooks: the runs themselves come with the backup service.
-    QCoro::Task<void> _maybeBackup(BackupTrigger trigger);
     QCoro::Task<std::optional<BackupCopyOffer>> _backupCopyOf(QString projectId);
     QCoro::Task<void> _deleteBackupCopy(BackupCopyOffer copy);
 
@@ -88,7 +81,6 @@ private:
     QCoro::Task<void> _openReminders();
     QCoro::Task<void> _openBackup();
     QCoro::Task<void> _openSearch();
-    QCoro::Task<void> _exit();
     QCoro::Task<void> _onBack();
 
     void _openTimeline(int project);
@@ -99,14 +91,13 @@ private:
 
     QCoro::Task<void> _notNow();
     QCoro::Task<void> _reviewSuggested();
-    QCoro::Task<void> _onSharedFile();
 
     std::vector<Project> _projects;
     bool _loading = true;
     bool _showArchived = false;
     std::vector<Project> _suggestions;
-    bool _openingSharedFile = false;
     int loadGeneration_ = 0;
+    std::vector<QString> unreadableShown_;
 
     ui::TopBar* bar_ = nullptr;
     QWidget* titleStrip_ = nullptr;
