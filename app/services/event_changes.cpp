@@ -152,6 +152,8 @@ QCoro::Task<bool> removeItem(QString projectId, QString eventId, QString key, QS
         return true;
     };
     co_return co_await StorageService::_synchronized(std::move(job));
+}
+
 QCoro::Task<bool> setMainNote(QString projectId, QString eventId, QString text) {
     const std::string value = text.toStdString();
     std::function<void(Json&)> set = [value](Json& e) { e["mainNote"] = value; };

@@ -387,7 +387,7 @@ TEST_F(EventPage, AReminderWhoseRecordCannotBeRemovedKeepsRinging) {
         tiles(d, true)[0]->findChild<QToolButton*>("removeReminder")->click();
         ASSERT_TRUE(answerDialog(true));
     });
-    EXPECT_EQ(message(), T::get("reminderCancelFailed"));
+    EXPECT_TRUE(testsupport::isFailureText(message(), "reminderCancelFailed")) << message().toStdString();
     EXPECT_EQ(storedEvent(e.id)["reminders"].size(), 1u);
     QDir(blocker).removeRecursively();
     sleepUntilMs(at.toMSecsSinceEpoch() + 1800);

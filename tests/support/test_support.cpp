@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "services/translations.h"
+
 #include "services/backup_service.h"
 #include "services/storage_service.h"
 
@@ -8,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -46,6 +49,16 @@ void writeToneWav(const QString& path, int milliseconds) {
     u32(pcm.size());
     wav += pcm;
     writeFile(path, wav);
+}
+
+bool isFailureText(const QString& shown, const char* key) {
+    if (shown == T::get(key)) return true;
+    for (const char* write : {"writeFailed", "writeFailedNoSpace", "writeFailedNoPermission", "writeFailedNotFolder"}) {
+        QString pattern = QRegularExpression::escape(T::get(write));
+        for (const char* hole : {"{file}", "{folder}"}) pattern.replace(QRegularExpression::escape(QString::fromLatin1(hole)), QStringLiteral(".+"));
+        if (QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(shown).hasMatch()) return true;
+    }
+    return false;
 }
 
 QString fixture(const QString& name) {

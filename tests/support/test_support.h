@@ -29,6 +29,10 @@ private:
 
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+// Whether shown is what the user sees when an action fails: the action's own
+// text (key), or the storage layer's words for a write that failed, which
+// name the file.
+bool isFailureText(const QString& shown, const char* key);
 // A mono 16-bit PCM WAV file of a soft tone, milliseconds long.
 void writeToneWav(const QString& path, int milliseconds);
 // A file under tests/fixtures (e.g. "audio/tone.ogg").

@@ -3,6 +3,7 @@
 // behind the close button, and the back request at the bottom.
 #include "app_lifecycle.h"
 #include "app_root.h"
+#include "screens/conversations/share_target_screen.h"
 #include "services/backup_service.h"
 #include "services/backup_settings.h"
 #include "services/settings_controllers.h"
@@ -155,4 +156,16 @@ TEST_F(Lifecycle, ExitOverUnsavedTextAsksAboutItFirst) {
     ASSERT_TRUE(waitUntil([&] { return (d = ui::openDialog()) != nullptr && d->windowTitle() == T::get("exitTitle"); }));
     d->findChild<QPushButton*>("actionButton")->click();
     EXPECT_TRUE(waitUntil([&] { return exits == 1; }, 10000));
+}
+
+// A chat file handed to the program (the command line, "open with") reaches
+// the chooser once the home screen is up, whatever screen is on top, and once.
+TEST_F(Lifecycle, AFileHandedToTheAppReachesTheChooser) {
+    const QString path = storage.home() + QStringLiteral("/handed.txt");
+    testsupport::writeFile(path, QByteArrayLiteral("12/05/2023, 10:15 - Ana: Hola\n"));
+    start();
+    pendingSharedFile().setValue(path);
+    AppLifecycle::instance()->homeReady();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ShareTargetScreen*>(app->navigator()->top()) != nullptr; }));
+    EXPECT_FALSE(pendingSharedFile().value());  // taken, so it opens once
 }

@@ -354,15 +354,6 @@ TEST_F(Conversations, TheSharedFileIsFiledIntoTheChosenEvent) {
     EXPECT_EQ(stored()["conversations"].size(), 1u);
 }
 
-TEST_F(Conversations, AFileHandedToTheAppReachesTheChooser) {
-    zf::writeZip(file("handed.zip"), {{"chat.txt", kChat}});
-    pendingSharedFile().setValue(file("handed.zip"));
-    nav.pushNoWait(makeProjectsScreen());
-    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ShareTargetScreen*>(nav.top()) != nullptr; }));
-    EXPECT_FALSE(pendingSharedFile().value());  // taken, so it opens once
-    EXPECT_EQ(nav.depth(), 2);
-}
-
 TEST(SharedFileArgument, TakesTheFirstExistingFile) {
     QTemporaryDir dir;
     const QString f = dir.path() + "/chat.txt";

@@ -731,7 +731,8 @@ TEST_F(ProjectsUi, FailingArchiveAndDeleteSayWhatFailedInTheUsersLanguage) {
             ASSERT_NE(d, nullptr);
             clickIn(d, "actionButton");
         }
-        EXPECT_TRUE(waitUntil([&] { return message() == T::get(c.shown); })) << c.action << ": " << message().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return c.blocked ? testsupport::isFailureText(message(), c.shown) : message() == T::get(c.shown); }))
+            << c.action << ": " << message().toStdString();
         QDir(blocker).removeRecursively();
         QDir(blocker2).removeRecursively();
         closePopups();

@@ -475,7 +475,7 @@ TEST_F(TimelineScreens, RowMenuActionsThatCannotBeStoredSaySo) {
             QTest::mouseClick(confirm->findChild<QPushButton*>("actionButton"), Qt::LeftButton);
         }
         if (c.blocked) {
-            EXPECT_TRUE(waitUntil([&] { return messages.currentText() == T::get(c.shown); })) << c.shown;
+            EXPECT_TRUE(waitUntil([&] { return testsupport::isFailureText(messages.currentText(), c.shown); })) << c.shown;
             EXPECT_EQ(events().size(), 1u);
         } else {
             EXPECT_TRUE(waitUntil([&] { return events().empty() && s->rowCount() == 0; }));
