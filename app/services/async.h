@@ -83,13 +83,21 @@ auto run(F f) {
     return run(nullptr, std::move(f));
 }
 
-// Starts a task without awaiting it; errors are dropped.
+namespace detail {
+// Logs an error that reached a task nobody awaits.
+void logDetachedError(std::exception_ptr error);
+}  // namespace detail
+
+// Starts a task without awaiting it. Nobody is left to hear its error, so an
+// error is logged; a user action that can fail goes through ui::runAction,
+// which also shows the failure.
 template <typename T>
 void detach(QCoro::Task<T>&& task) {
     [](QCoro::Task<T> t) -> QCoro::Task<void> {
         try {
             co_await t;
         } catch (...) {
+            detail::logDetachedError(std::current_exception());
         }
     }(std::move(task));
 }
