@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QStringMatcher>
+#include <QByteArrayMatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -42,20 +42,28 @@ bool holds(const QStringList& texts, const QString& foldedQuery) {
 
 // ---------------------------------------------------------------- one project
 
+// Texts are kept as UTF-8: half the room of QString for most texts, and a
+// byte search over valid UTF-8 finds exactly the texts that hold the query.
+namespace {
+struct Span {
+    qint32 start = 0, size = -1;  // size -1: none
+};
+}  // namespace
+
 class ProjectTexts {
 public:
     struct Entry {
         Kind kind;
-        bool kindWord;    // a media item without a name: its title is the kind's word
-        qint32 event;     // index into events (-1: the project)
-        qint32 item;      // place in its event's list (-1: none)
-        qint32 firstText; // its texts run up to the next entry's first
-        QString itemId;
+        bool kindWord;     // a media item without a name: its title is the kind's word
+        qint32 event;      // index into events (-1: the project)
+        qint32 item;       // place in its event's list (-1: none)
+        qint32 firstText;  // its texts run up to the next entry's first
+        Span itemId;       // in extra
     };
     struct EventInfo {
         qint32 place;      // in the project's "events" list
         qint32 titleText;  // its title; its description follows
-        QString id, date;
+        Span id, date;     // in extra
     };
 
     QString id, name, description;
@@ -63,41 +71,73 @@ public:
     std::vector<Entry> entries;
     std::vector<EventInfo> events;
 
-    // Every text, folded, each followed by a NUL; and as stored, back to back.
-    QString folded, original;
-    std::vector<qint32> foldedEnd, originalEnd;
+    // Every text folded, each followed by a NUL. A text that folding changes
+    // is also kept as stored, in original; ids and dates are in extra.
+    QByteArray folded, original, extra;
+    std::vector<qint32> foldedEnd;
+    std::vector<Span> originalOf;
 
     int textCount() const { return static_cast<int>(foldedEnd.size()); }
     QString text(int t) const {
-        const int start = t > 0 ? originalEnd[t - 1] : 0;
-        return original.mid(start, originalEnd[t] - start);
+        const Span o = originalOf[t];
+        if (o.size >= 0) return QString::fromUtf8(original.constData() + o.start, o.size);
+        const int start = t > 0 ? foldedEnd[t - 1] + 1 : 0;
+        return QString::fromUtf8(folded.constData() + start, foldedEnd[t] - start);
     }
+    QString extraText(Span s) const { return s.size < 0 ? QString() : QString::fromUtf8(extra.constData() + s.start, s.size); }
     int entryEnd(int e) const { return e + 1 < int(entries.size()) ? entries[e + 1].firstText : textCount(); }
 
-    void addText(const QString& t) {
-        folded += fold(t);
+    Span keep(const std::string& s) {
+        const Span span{static_cast<qint32>(extra.size()), static_cast<qint32>(s.size())};
+        extra.append(s.data(), static_cast<qsizetype>(s.size()));
+        return span;
+    }
+    void addText(const std::string& t) {
+        const QByteArray bytes = QByteArray::fromRawData(t.data(), static_cast<qsizetype>(t.size()));
+        const QByteArray f = foldBytes(bytes);
+        folded += f;
         foldedEnd.push_back(static_cast<qint32>(folded.size()));
-        folded += QChar(0);
-        original += t;
-        originalEnd.push_back(static_cast<qint32>(original.size()));
+        folded += '\0';
+        if (f == bytes) {
+            originalOf.push_back({});
+        } else {
+            originalOf.push_back({static_cast<qint32>(original.size()), static_cast<qint32>(bytes.size())});
+            original += bytes;
+        }
     }
     // An entry whose texts are all empty can hold no query: it is left out.
-    void addEntry(Kind kind, qint32 event, qint32 item, std::initializer_list<QString> texts, bool kindWord = false,
-                  QString itemId = {}, bool always = false) {
-        if (!always && std::all_of(texts.begin(), texts.end(), [](const QString& t) { return t.isEmpty(); })) return;
-        entries.push_back(Entry{kind, kindWord, event, item, textCount(), std::move(itemId)});
-        for (const QString& t : texts) addText(t);
+    void addEntry(Kind kind, qint32 event, qint32 item, std::initializer_list<const std::string*> texts,
+                  bool kindWord = false, Span itemId = {}, bool always = false) {
+        if (!always && std::all_of(texts.begin(), texts.end(), [](const std::string* t) { return t->empty(); })) return;
+        entries.push_back(Entry{kind, kindWord, event, item, textCount(), itemId});
+        for (const std::string* t : texts) addText(*t);
+    }
+
+    static QByteArray foldBytes(const QByteArray& bytes) {
+        bool ascii = true;
+        bool upper = false;
+        for (const char c : bytes) {
+            if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+            else if (c >= 'A' && c <= 'Z') upper = true;
+        }
+        if (ascii) return upper ? bytes.toLower() : bytes;
+        return fold(QString::fromUtf8(bytes)).toUtf8();
     }
 
     // The entries whose texts hold the folded query, in order.
-    std::vector<int> match(const QString& query, const std::function<bool()>& stop) const;
+    std::vector<int> match(const QByteArray& query, const std::function<bool()>& stop) const;
     Hit hit(int entry) const;
 };
 
 namespace {
 
+const std::string kNone;
+
 // A text field, leniently: empty when missing or not a text.
-QString field(const Json& object, const char* key) { return json::textOr(object, key); }
+const std::string& field(const Json& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get_ref<const std::string&>() : kNone;
+}
 bool present(const Json& object, const char* key) {
     auto it = object.find(key);
     return it != object.end() && it->is_string();
@@ -106,14 +146,15 @@ const Json* listOf(const Json& object, const char* key) {
     auto it = object.find(key);
     return it != object.end() && it->is_array() ? &*it : nullptr;
 }
+QString qtext(const Json& object, const char* key) { return QString::fromStdString(field(object, key)); }
 
 std::shared_ptr<const ProjectTexts> readTexts(const Json& project) {
     auto p = std::make_shared<ProjectTexts>();
-    p->id = field(project, "id");
-    p->name = field(project, "name");
-    p->description = field(project, "description");
+    p->id = qtext(project, "id");
+    p->name = qtext(project, "name");
+    p->description = qtext(project, "description");
     p->archived = StorageService::isArchived(project);
-    p->addEntry(Kind::project, -1, -1, {p->name, p->description}, false, {}, true);
+    p->addEntry(Kind::project, -1, -1, {&field(project, "name"), &field(project, "description")}, false, {}, true);
     const Json* events = listOf(project, "events");
     if (!events) return p;
     qint32 place = -1;
@@ -122,13 +163,14 @@ std::shared_ptr<const ProjectTexts> readTexts(const Json& project) {
         if (!e.is_object()) continue;
         const qint32 ev = static_cast<qint32>(p->events.size());
         // The date as the event record reads it: "eventDate", else "createdAt".
-        const QString date = present(e, "eventDate") ? field(e, "eventDate") : field(e, "createdAt");
-        p->events.push_back({place, p->textCount(), field(e, "id"), date});
-        p->addEntry(Kind::event, ev, -1, {field(e, "title"), field(e, "description")}, false, {}, true);
+        const std::string& date = present(e, "eventDate") ? field(e, "eventDate") : field(e, "createdAt");
+        p->events.push_back({place, p->textCount(), p->keep(field(e, "id")), p->keep(date)});
+        p->addEntry(Kind::event, ev, -1, {&field(e, "title"), &field(e, "description")}, false, {}, true);
         if (const Json* photos = listOf(e, "photos")) {
             qint32 i = -1;
             for (const Json& item : *photos)
-                if (++i, item.is_object()) p->addEntry(Kind::photo, ev, i, {field(item, "comment")}, false, field(item, "id"));
+                if (++i, item.is_object())
+                    p->addEntry(Kind::photo, ev, i, {&field(item, "comment")}, false, p->keep(field(item, "id")));
         }
         const std::pair<const char*, Kind> media[] = {
             {"documents", Kind::document}, {"audios", Kind::audio}, {"videos", Kind::video}};
@@ -140,26 +182,30 @@ std::shared_ptr<const ProjectTexts> readTexts(const Json& project) {
                 if (++i, !item.is_object()) continue;
                 // Matched on an empty name, shown with the kind's word.
                 const bool named = present(item, "name");
-                p->addEntry(kind, ev, i, {field(item, "name"), field(item, "comment")}, !named, field(item, "id"));
+                p->addEntry(kind, ev, i, {&field(item, "name"), &field(item, "comment")}, !named,
+                            p->keep(field(item, "id")));
             }
         }
-        p->addEntry(Kind::note, ev, -1, {field(e, "mainNote")});
+        p->addEntry(Kind::note, ev, -1, {&field(e, "mainNote")});
         if (const Json* notes = listOf(e, "quickNotes")) {
             qint32 i = -1;
             for (const Json& item : *notes)
-                if (++i, item.is_object()) p->addEntry(Kind::note, ev, i, {field(item, "text")}, false, field(item, "id"));
+                if (++i, item.is_object())
+                    p->addEntry(Kind::note, ev, i, {&field(item, "text")}, false, p->keep(field(item, "id")));
         }
     }
     p->folded.squeeze();
     p->original.squeeze();
+    p->extra.squeeze();
+    p->entries.shrink_to_fit();
     return p;
 }
 
 }  // namespace
 
-std::vector<int> ProjectTexts::match(const QString& query, const std::function<bool()>& stop) const {
+std::vector<int> ProjectTexts::match(const QByteArray& query, const std::function<bool()>& stop) const {
     std::vector<int> out;
-    const QStringMatcher matcher(query);
+    const QByteArrayMatcher matcher(query);
     const qsizetype n = query.size();
     qsizetype pos = 0;
     int t = 0, e = 0, seen = 0;
@@ -193,16 +239,16 @@ Hit ProjectTexts::hit(int entry) const {
     h.title = en.kindWord ? QString() : text(en.firstText);
     h.titleIsKindWord = en.kindWord;
     h.itemIndex = en.item;
-    h.itemId = en.itemId;
+    h.itemId = extraText(en.itemId);
     if (en.event < 0) {
         h.description = description;
         return h;
     }
     const EventInfo& ev = events[en.event];
     h.eventIndex = ev.place;
-    h.eventId = ev.id;
+    h.eventId = extraText(ev.id);
     h.eventTitle = text(ev.titleText);
-    h.eventDate = ev.date;
+    h.eventDate = extraText(ev.date);
     h.description = en.kind == Kind::event ? text(ev.titleText + 1) : h.eventTitle;
     return h;
 }
@@ -260,7 +306,7 @@ struct Index::Impl {
         std::vector<Listed> out;
         for (const Json& entry : StorageService::Blocking::loadProjectsIndex()) {
             if (!entry.is_object()) continue;
-            const QString id = field(entry, "id");
+            const QString id = qtext(entry, "id");
             if (!ids::isProjectId(id)) continue;
             Listed l;
             l.id = id;
@@ -345,12 +391,13 @@ Results Index::search(const QString& text, const std::function<bool()>& stop) {
         r.cancelled = true;
         return r;
     }
+    const QByteArray query = r.query.toUtf8();
     std::vector<std::vector<int>> found(projects.size());
     std::vector<int> order(projects.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
     QtConcurrent::blockingMap(Impl::pool(), order, [&](int i) {
         if (stopped() || !projects[i].texts) return;
-        found[i] = projects[i].texts->match(r.query, stop);
+        found[i] = projects[i].texts->match(query, stop);
     });
     if (stopped()) {
         r.cancelled = true;
@@ -399,11 +446,11 @@ QCoro::Task<std::optional<Event>> storedEvent(QString projectId, QString eventId
         if (eventId.isEmpty()) {
             if (place < 0 || place >= int(events->size())) return std::nullopt;
             const Json& e = (*events)[place];
-            if (!e.is_object() || !field(e, "id").isEmpty()) return std::nullopt;
+            if (!e.is_object() || !field(e, "id").empty()) return std::nullopt;
             return read(e);
         }
         for (const Json& e : *events)
-            if (e.is_object() && field(e, "id") == eventId) return read(e);
+            if (e.is_object() && qtext(e, "id") == eventId) return read(e);
         return std::nullopt;
     };
     co_return co_await async::run(std::move(job));

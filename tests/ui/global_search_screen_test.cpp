@@ -10,10 +10,10 @@
 #include "widgets/dialogs.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
+#include "widgets/uniform_list.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -91,10 +91,9 @@ protected:
         return -1;
     }
     void click(int row) {
-        QListView* list = screen->list();
-        const QModelIndex i = list->model()->index(row, 0);
-        list->scrollTo(i);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(i).center());
+        ui::UniformList* list = screen->list();
+        list->scrollToRow(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
     }
     // Clicks the hit and answers its preview with the named button.
     void openThroughPreview(int r, const char* button = "openButton") {

@@ -11,13 +11,13 @@
 #include "widgets/text_style.h"
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
+#include "widgets/uniform_list.h"
 #include "widgets/user_action.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -95,12 +95,21 @@ GlobalSearchScreen::GlobalSearchScreen(QWidget* parent) : Screen(parent) {
     progress_->setRange(0, 0);
     progress_->setTextVisible(false);
     progress_->setFixedHeight(3);
+    // The bar and the count line keep their room when hidden: the list's
+    // height never changes with a search, so it is not laid out again.
+    auto keepRoom = [](QWidget* w) {
+        QSizePolicy sp = w->sizePolicy();
+        sp.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(sp);
+    };
+    keepRoom(progress_);
     progress_->setVisible(false);
     frame.layout()->addWidget(progress_);
 
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("hitCount"));
     count_->setContentsMargins(16, 2, 16, 6);
+    keepRoom(count_);
     count_->setVisible(false);
     frame.layout()->addWidget(count_);
 
@@ -121,26 +130,15 @@ GlobalSearchScreen::GlobalSearchScreen(QWidget* parent) : Screen(parent) {
         return page;
     };
     body_->addWidget(centred(promptIcon_, prompt_, "searchPrompt"));
-    list_ = new QListView(body_);
+    list_ = new ui::UniformList(body_, searchui::HitDelegate::kRowHeight);
     list_->setObjectName(QStringLiteral("hitList"));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setUniformItemSizes(true);
-    list_->setMouseTracking(true);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
     model_ = new searchui::HitModel(list_);
     delegate_ = new searchui::HitDelegate(model_, list_);
     list_->setModel(model_);
-    list_->setItemDelegate(delegate_);
+    list_->setDelegate(delegate_);
     // A click or Enter opens a hit.
-    connect(list_, &QListView::activated, this, [this](const QModelIndex& i) {
-        ui::runAction(_openResult(model_->hit(i.row())), "actionFailed");
-    });
-    connect(list_, &QListView::clicked, this, [this](const QModelIndex& i) {
-        if (!list_->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, list_))
-            ui::runAction(_openResult(model_->hit(i.row())), "actionFailed");
-    });
+    connect(list_, &ui::UniformList::activated, this,
+            [this](int row) { ui::runAction(_openResult(model_->hit(row)), "actionFailed"); });
     body_->addWidget(list_);
     body_->addWidget(centred(noneIcon_, none_, "noResults"));
     frame.layout()->addWidget(body_, 1);
@@ -174,7 +172,7 @@ void GlobalSearchScreen::restyle() {
     light.setAlphaF(0.45);
     promptIcon_->setPixmap(ui::icon(QStringLiteral("search"), light, 80).pixmap(80, 80));
     noneIcon_->setPixmap(ui::icon(QStringLiteral("search-off"), light, 64).pixmap(64, 64));
-    list_->setStyleSheet(QStringLiteral("QListView#hitList { background: %1; }").arg(ui::rgb(c.screen)));
+    list_->setStyleSheet(QStringLiteral("#hitList, #hitList > QWidget { background: %1; }").arg(ui::rgb(c.screen)));
     delegate_->clearCache();
     list_->viewport()->update();
 }

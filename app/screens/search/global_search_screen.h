@@ -14,12 +14,12 @@
 class QAction;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QProgressBar;
 class QStackedWidget;
 namespace ui {
 class TopBar;
-}
+class UniformList;
+}  // namespace ui
 
 class GlobalSearchScreen : public Screen {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
 
     // State, for tests.
     QLineEdit* field() const { return field_; }
-    QListView* list() const { return list_; }
+    ui::UniformList* list() const { return list_; }
     const search::Results& results() const { return model_->results(); }
     bool searching() const { return searching_; }
     QString query() const { return query_; }
@@ -75,7 +75,7 @@ private:
     QLabel* prompt_;
     QLabel* noneIcon_;
     QLabel* none_;
-    QListView* list_;
+    ui::UniformList* list_;
     searchui::HitModel* model_;
     searchui::HitDelegate* delegate_;
 };
