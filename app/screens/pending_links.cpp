@@ -15,7 +15,6 @@ bool screenAvailable(ScreenWay way) {
         ScreenWay::conversations,
         ScreenWay::backup,
         ScreenWay::importProject,
-        ScreenWay::projectStats,
         ScreenWay::shareTarget,
     };
     return std::find(std::begin(pending), std::end(pending), way) == std::end(pending);
@@ -28,6 +27,5 @@ Screen* makeAudiosScreen(const QString&, const Event&) { return nullptr; }
 Screen* makeDocumentsScreen(const QString&, const Event&) { return nullptr; }
 Screen* makeBackupScreen() { return nullptr; }
 Screen* makeImportScreen() { return nullptr; }
-Screen* makeProjectStatsScreen(const QString&, const QString&) { return nullptr; }
 Screen* makeShareTargetScreen(const QString&) { return nullptr; }
 Screen* makeConversationsScreen(const QString&, const Event&) { return nullptr; }
