@@ -30,7 +30,6 @@ QString storageKey(const char* key) { return QStringLiteral("storage:") + QLatin
 
 ProjectStatsScreen::ProjectStatsScreen(QString projectId, QString projectName, QWidget* parent)
     : Screen(parent), projectId_(std::move(projectId)), projectName_(std::move(projectName)) {
-    setObjectName(QStringLiteral("projectStatsScreen"));
     frame_ = std::make_unique<ui::PageFrame>(this);
     title_ = new ui::TwoLineTitle(T::get("statsTitle2"), projectName_, {}, frame_->bar());
     title_->setColor(ui::Theme::instance().colors().topBarTitle);

@@ -59,7 +59,6 @@ void itemGone() { ui::PageFrame::message(T::get("searchItemGone"), ui::MessageKi
 }  // namespace
 
 GlobalSearchScreen::GlobalSearchScreen(QWidget* parent) : Screen(parent) {
-    setObjectName(QStringLiteral("globalSearchScreen"));
     ui::PageOptions options;
     options.scroll = false;
     ui::PageFrame frame(this, options);
@@ -172,7 +171,7 @@ void GlobalSearchScreen::restyle() {
     light.setAlphaF(0.45);
     promptIcon_->setPixmap(ui::icon(QStringLiteral("search"), light, 80).pixmap(80, 80));
     noneIcon_->setPixmap(ui::icon(QStringLiteral("search-off"), light, 64).pixmap(64, 64));
-    list_->setStyleSheet(QStringLiteral("#hitList, #hitList > QWidget { background: %1; }").arg(ui::rgb(c.screen)));
+    list_->setStyleSheet(QStringLiteral("#hitList, #hitList > QWidget { background: transparent; }"));
     delegate_->clearCache();
     list_->viewport()->update();
 }
