@@ -184,6 +184,14 @@ int main(int argc, char** argv) {
          }},
         {"calendar_light", false, {1000, 860}, calendar},
         {"calendar_dark", true, {1000, 860}, calendar},
+        {"calendar_two_weeks_light", false, {1000, 860}, [&](Navigator* nav) {
+             calendar(nav);
+             qobject_cast<CalendarScreen*>(nav->top())->calendar()->setFormat(ui::CalendarFormat::twoWeeks);
+         }},
+        {"calendar_week_dark", true, {460, 800}, [&](Navigator* nav) {
+             calendar(nav);
+             qobject_cast<CalendarScreen*>(nav->top())->calendar()->setFormat(ui::CalendarFormat::week);
+         }},
         {"event_form_light", false, {1000, 760}, [](Navigator* nav) {
              nav->removeAllAndPush(new NewEventScreen);
          }},
