@@ -81,7 +81,7 @@ void expectSameAsReference(const QString& line) {
 }
 
 QString fixture(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/chat/") + name);
+    return QStringLiteral(AMB_TEST_DIR "/fixtures/chat/") + name;
 }
 
 }  // namespace
