@@ -8,6 +8,8 @@
 #   scripts/screenshots_timeline.sh NAME...   only those (timeline_light, calendar_dark, ...)
 #
 # PNGs go to build/screenshots/ (OUT overrides); AMB_LANG picks the language (en).
+# With DISPLAY set the pictures come from that X server (a virtual one: Xvfb
+# :N & DISPLAY=:N ...), else from Qt's offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -15,4 +17,6 @@ OUT=${OUT:-$ROOT/build/screenshots}
 BIN=$ROOT/build/tools/screen_shots
 [ -x "$BIN" ] || { echo "build first: $BIN is missing" >&2; exit 1; }
 mkdir -p "$OUT"
-XDG_RUNTIME_DIR=$(mktemp -d) QT_QPA_PLATFORM=offscreen "$BIN" "$OUT" "$@" 2>/dev/null
+platform=offscreen
+[ -n "${DISPLAY:-}" ] && platform=xcb
+XDG_RUNTIME_DIR=$(mktemp -d) QT_QPA_PLATFORM=$platform "$BIN" "$OUT" "$@" 2>/dev/null

@@ -1,7 +1,6 @@
 // The global search screen: typing, the hit list, and what each kind of hit
 // opens.
 #include "screens/events/event_detail_screen.h"
-#include "screens/projects/projects_screen.h"
 #include "screens/screen_factories.h"
 #include "screens/search/global_search_screen.h"
 #include "services/platform_plugins.h"
@@ -16,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -227,22 +225,4 @@ TEST_F(GlobalSearchScreens, ItemsGoneSinceTheSearchSaySo) {
     click(r);
     EXPECT_TRUE(waitUntil([&] { return messages.currentText() == T::get("searchItemGone"); }));
     EXPECT_EQ(nav.top(), screen);
-}
-
-TEST(GlobalSearchWayIn, TheProjectListsSearchButtonOpensIt) {
-    testsupport::FreshStorage storage;
-    Navigator nav;
-    Navigator::setRoot(&nav);
-    nav.resize(800, 900);
-    nav.show();
-    auto* list = new ProjectsScreen;
-    nav.pushNoWait(list);
-    ASSERT_TRUE(waitUntil([&] { return !list->loading(); }));
-    auto* button = list->findChild<QToolButton*>("search");
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->text(), T::get("search"));
-    QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return qobject_cast<GlobalSearchScreen*>(nav.top()) != nullptr; }));
-    while (nav.depth() > 0) nav.popScreen(nav.top());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

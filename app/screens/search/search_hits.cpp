@@ -15,48 +15,30 @@ namespace searchui {
 
 using search::Kind;
 
-QString iconName(Kind kind) {
-    switch (kind) {
-    case Kind::project: return QStringLiteral("folder");
-    case Kind::event: return QStringLiteral("calendar");
-    case Kind::photo: return QStringLiteral("photo");
-    case Kind::document: return QStringLiteral("document");
-    case Kind::audio: return QStringLiteral("audio");
-    case Kind::video: return QStringLiteral("video");
-    case Kind::note: return QStringLiteral("note");
-    }
-    return {};
-}
+namespace {
+// The look of each kind, in the order of search::Kind.
+struct Look {
+    const char* icon;
+    QRgb color;
+    const char* chipKey;
+};
+constexpr Look kLooks[] = {
+    {"folder", ui::kGold, "newProjectTitle"}, {"calendar", 0xFF2196F3, "event"}, {"photo", 0xFF9C27B0, "photo"},
+    {"document", 0xFFF44336, "doc"},          {"audio", 0xFFFF9800, "audio"},   {"video", 0xFF009688, "video"},
+    {"note", 0xFFFFA000, "note"},
+};
+const Look& look(Kind kind) { return kLooks[static_cast<int>(kind)]; }
+}  // namespace
+
+QString iconName(Kind kind) { return QLatin1String(look(kind).icon); }
 
 QIcon icon(const QString& name, const QColor& color, int size) {
     return name == QLatin1String("folder") ? projects::icon(name, color, size) : ui::icon(name, color, size);
 }
 
-QColor color(Kind kind) {
-    switch (kind) {
-    case Kind::project: return QColor(ui::kGold);
-    case Kind::event: return QColor(0xFF2196F3);
-    case Kind::photo: return QColor(0xFF9C27B0);
-    case Kind::document: return QColor(0xFFF44336);
-    case Kind::audio: return QColor(0xFFFF9800);
-    case Kind::video: return QColor(0xFF009688);
-    case Kind::note: return QColor(0xFFFFA000);
-    }
-    return QColor(0xFF9E9E9E);
-}
+QColor color(Kind kind) { return QColor::fromRgba(look(kind).color); }
 
-QString chipText(Kind kind) {
-    switch (kind) {
-    case Kind::project: return T::get("newProjectTitle");
-    case Kind::event: return T::get("event");
-    case Kind::photo: return T::get("photo");
-    case Kind::document: return T::get("doc");
-    case Kind::audio: return T::get("audio");
-    case Kind::video: return T::get("video");
-    case Kind::note: return T::get("note");
-    }
-    return {};
-}
+QString chipText(Kind kind) { return T::get(look(kind).chipKey); }
 
 QString shownTitle(const search::Hit& hit) {
     if (!hit.titleIsKindWord) return hit.title;
