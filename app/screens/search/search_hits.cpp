@@ -92,6 +92,18 @@ const QPixmap& HitDelegate::pixmap(const QString& name, const QColor& c, int siz
     return *it;
 }
 
+const HitDelegate::Fonts& HitDelegate::fonts() const {
+    const ui::Theme& theme = ui::Theme::instance();
+    if (fonts_.scale != theme.textScale()) {
+        fonts_.scale = theme.textScale();
+        fonts_.title = theme.font(16, QFont::Medium);
+        fonts_.description = theme.font(14);
+        fonts_.small = theme.font(11);
+        fonts_.chip = theme.font(10, QFont::Medium);
+    }
+    return fonts_;
+}
+
 void HitDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const search::Hit hit = model_->hit(index.row());
     const ui::Theme& theme = ui::Theme::instance();
@@ -117,10 +129,11 @@ void HitDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const Q
 
     const int left = static_cast<int>(square.right()) + 16;
     const int width = r.right() - 16 - left;
-    QFont titleFont = theme.font(16, QFont::Medium);
-    QFont descFont = theme.font(14);
-    QFont small = theme.font(11);
-    QFont chipFont = theme.font(10, QFont::Medium);
+    const Fonts& f = fonts();
+    const QFont& titleFont = f.title;
+    const QFont& descFont = f.description;
+    const QFont& small = f.small;
+    const QFont& chipFont = f.chip;
     int y = r.top() + 10;
     p->setFont(titleFont);
     p->setPen(c.text);

@@ -47,9 +47,19 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     static constexpr int kRowHeight = 84;
-    void clearCache() { pixmaps_.clear(); }
+    void clearCache() {
+        pixmaps_.clear();
+        fonts_.scale = -1;
+    }
 
 private:
+    // Fonts of a row, made once per text scale rather than for every row.
+    struct Fonts {
+        double scale = -1;
+        QFont title, description, small, chip;
+    };
+    const Fonts& fonts() const;
+    mutable Fonts fonts_;
     const QPixmap& pixmap(const QString& name, const QColor& color, int size, qreal dpr) const;
     const HitModel* model_;
     mutable QHash<QString, QPixmap> pixmaps_;
