@@ -70,10 +70,8 @@ GlobalSearchScreen::GlobalSearchScreen(QWidget* parent) : Screen(parent) {
     field_ = new QLineEdit(fieldBox_);
     field_->setObjectName(QStringLiteral("searchField"));
     field_->setMinimumHeight(48);
-    field_->addAction(ui::icon(QStringLiteral("search"), ui::Theme::instance().colors().muted, 20),
-                      QLineEdit::LeadingPosition);
-    clear_ = field_->addAction(ui::icon(QStringLiteral("close"), ui::Theme::instance().colors().muted, 20),
-                               QLineEdit::TrailingPosition);
+    magnifier_ = field_->addAction(QIcon(), QLineEdit::LeadingPosition);
+    clear_ = field_->addAction(QIcon(), QLineEdit::TrailingPosition);
     clear_->setObjectName(QStringLiteral("clearSearch"));
     clear_->setVisible(false);
     connect(clear_, &QAction::triggered, this, [this] {
@@ -164,6 +162,8 @@ void GlobalSearchScreen::restyle() {
     progress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
                                             "QProgressBar::chunk { background: %2; }")
                                  .arg(ui::rgb(QColor(ui::kGold).lighter(170)), ui::rgb(QColor(ui::kGold))));
+    magnifier_->setIcon(ui::icon(QStringLiteral("search"), c.muted, 20));
+    clear_->setIcon(ui::icon(QStringLiteral("close"), c.muted, 20));
     ui::setTextStyle(count_, 13, QFont::Normal, c.muted);
     ui::setTextStyle(prompt_, 16, QFont::Normal, c.muted);
     ui::setTextStyle(none_, 16, QFont::Normal, c.muted);
@@ -272,18 +272,21 @@ QCoro::Task<bool> GlobalSearchScreen::preview(const search::Hit& hit) {
     head->addStretch(1);
     d->body()->addLayout(head);
     const ui::Colors& c = ui::Theme::instance().colors();
+    auto* content = new QVBoxLayout;
+    content->setSpacing(0);
     auto* title = new QLabel(searchui::shownTitle(hit), d);
     title->setObjectName(QStringLiteral("previewTitle"));
     title->setWordWrap(true);
     ui::setTextStyle(title, 15, QFont::Bold, c.text);
-    d->body()->addWidget(title);
-    d->body()->addSpacing(6 - d->body()->spacing());
+    content->addWidget(title);
+    content->addSpacing(6);
     if (!hit.description.isEmpty()) {
         auto* desc = new QLabel(hit.description, d);
         desc->setWordWrap(true);
         ui::setTextStyle(desc, 13, QFont::Normal, c.muted);
-        d->body()->addWidget(desc);
+        content->addWidget(desc);
     }
+    content->addSpacing(10);
     auto row = [&](const QString& iconName, const QString& text) {
         auto* l = new QHBoxLayout;
         l->setSpacing(6);
@@ -293,11 +296,12 @@ QCoro::Task<bool> GlobalSearchScreen::preview(const search::Hit& hit) {
         auto* t = new QLabel(text, d);
         ui::setTextStyle(t, 14, QFont::Normal, c.muted);
         l->addWidget(t, 1);
-        d->body()->addLayout(l);
+        content->addLayout(l);
     };
-    d->body()->addSpacing(4);
     row(QStringLiteral("calendar"), hit.eventTitle);
+    content->addSpacing(4);
     row(QStringLiteral("folder"), hit.projectName);
+    d->body()->addLayout(content);
     d->addButton(T::get("cancel"), QStringLiteral("text"), QDialog::Rejected)->setObjectName(QStringLiteral("cancelButton"));
     auto* open = d->addButton(T::get("open"), QStringLiteral("filled"), QDialog::Accepted);
     open->setObjectName(QStringLiteral("openButton"));

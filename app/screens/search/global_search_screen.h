@@ -67,6 +67,7 @@ private:
     ui::TopBar* bar_;
     QWidget* fieldBox_;
     QLineEdit* field_;
+    QAction* magnifier_;
     QAction* clear_;
     QProgressBar* progress_;
     QLabel* count_;
