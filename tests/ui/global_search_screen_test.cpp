@@ -137,8 +137,11 @@ TEST_F(GlobalSearchScreens, TypingListsHitsOfEveryKindAndEachOpensItsPlace) {
     EXPECT_EQ(searchui::projectLine(screen->results().at(0), screen->results().archivedIds), "River house");
     EXPECT_FALSE(searchui::formatDate("2024-03-05T10:00:00.000").isEmpty());
 
-    // A project: its name in a bottom message, nothing opens.
-    click(row(K::project, "River house"));
+    // A project: its name in a bottom message, nothing opens. The keys
+    // reach the hits as well: Down, then Enter.
+    screen->list()->setFocus();
+    QTest::keyClick(screen->list(), Qt::Key_Down);
+    QTest::keyClick(screen->list(), Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return messages.currentText() == "River house"; }));
     EXPECT_EQ(nav.top(), screen);
 
@@ -215,6 +218,17 @@ TEST_F(GlobalSearchScreens, OnlyTheNewestSearchShowsItsHits) {
         EXPECT_FALSE(s.partial) << s.hitsOf.toStdString();
     }
     EXPECT_EQ(screen->query(), "walk");
+}
+
+TEST_F(GlobalSearchScreens, UnreadableProjectsAreSkippedAndSaidOnce) {
+    const QString broken = await(StorageService::saveProject("River broken", ""));
+    testsupport::writeFile(StorageService::Blocking::projectFile(broken), "{\"name\": ");
+    type("river");
+    EXPECT_EQ(screen->countText(), "9 " + T::get("results"));
+    EXPECT_EQ(messages.currentText(), T::get("searchUnreadable").replace("{n}", "1"));
+    messages.dismiss();
+    type(" house");
+    EXPECT_EQ(messages.currentText(), "");
 }
 
 TEST_F(GlobalSearchScreens, ItemsGoneSinceTheSearchSaySo) {
