@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <random>
+
 using search::Hit;
 using search::Index;
 using search::Kind;
@@ -200,4 +202,54 @@ TEST_F(GlobalSearch, ANewerSearchStopsTheOlder) {
     const Results fresh = await(search::run("roof", gen, second));
     EXPECT_FALSE(fresh.cancelled);
     EXPECT_EQ(fresh.size(), 10);
+}
+
+// The scan agrees with the plain rule (some text of the hit holds the
+// lower-cased query) on texts that lower-casing lengthens or shortens, that
+// repeat the query, or that put it across two texts.
+TEST_F(GlobalSearch, TheScanAgreesWithThePlainRule) {
+    const char* const pieces[] = {"a", "A", "ab", "B", "é", "É", "İ", "i", "ß", "ǅ", " ", "aa"};
+    std::mt19937 rnd(7);
+    auto text = [&] {
+        std::string s;
+        for (int n = rnd() % 5; n > 0; --n) s += pieces[rnd() % std::size(pieces)];
+        return s;
+    };
+    Json events = Json::array();
+    std::vector<std::pair<std::string, QStringList>> expected;  // "kind:title" and the texts of each possible hit
+    Json p = *StorageService::Blocking::loadProject(trip);
+    p["name"] = text();
+    p["description"] = text();
+    expected.push_back({"project:" + p["name"].get<std::string>(),
+                        {QString::fromStdString(p["name"]), QString::fromStdString(p["description"])}});
+    for (int i = 0; i < 40; ++i) {
+        Json e{{"id", std::to_string(i)}, {"title", text()}, {"description", text()}, {"mainNote", text()}};
+        e["photos"] = Json::array({Json{{"comment", text()}}});
+        e["documents"] = Json::array({Json{{"name", text()}, {"comment", text()}}});
+        expected.push_back({"event:" + e["title"].get<std::string>(),
+                            {QString::fromStdString(e["title"]), QString::fromStdString(e["description"])}});
+        expected.push_back({"photo:" + e["photos"][0]["comment"].get<std::string>(),
+                            {QString::fromStdString(e["photos"][0]["comment"])}});
+        expected.push_back({"document:" + e["documents"][0]["name"].get<std::string>(),
+                            {QString::fromStdString(e["documents"][0]["name"]),
+                             QString::fromStdString(e["documents"][0]["comment"])}});
+        expected.push_back({"note:" + e["mainNote"].get<std::string>(), {QString::fromStdString(e["mainNote"])}});
+        events.push_back(e);
+    }
+    p["events"] = events;
+    StorageService::Blocking::saveProject(p);
+    await(StorageService::setArchived(home, false));
+    Json h = *StorageService::Blocking::loadProject(home);
+    h["events"] = Json::array();
+    h["name"] = "";
+    h["description"] = "";
+    StorageService::Blocking::saveProject(h);
+
+    for (const char* q : {"a", "ab", "aa", "b", "é", "i̇", "i", "ss", "ß", "ǆ", "a a", "ba", "İ", "zz"}) {
+        const QString query = search::fold(QString::fromUtf8(q).trimmed());
+        std::vector<std::string> want;
+        for (const auto& [row, texts] : expected)
+            if (search::holds(texts, query)) want.push_back(row);
+        EXPECT_EQ(search(QString::fromUtf8(q)), want) << q;
+    }
 }
