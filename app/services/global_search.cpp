@@ -286,7 +286,7 @@ struct Index::Impl {
     };
 
     mutable QMutex mutex;
-    QHash<QString, Cached> cache;  // by project id
+    QHash<QString, Cached> cache;  // by project file
     std::atomic<int> reads{0};
     // One search at a time; a newer one finds the older stopping.
     QMutex running;
@@ -320,7 +320,7 @@ struct Index::Impl {
             }
             {
                 QMutexLocker lock(&mutex);
-                auto it = cache.constFind(id);
+                auto it = cache.constFind(l.path);
                 if (it != cache.constEnd() && it->stamp == l.stamp && it->size == l.size && it->modified == l.modified) {
                     l.texts = it->texts;
                     l.fresh = true;
@@ -337,10 +337,10 @@ struct Index::Impl {
         });
         QMutexLocker lock(&mutex);
         // Projects no longer listed are forgotten.
-        QSet<QString> ids;
-        for (const Listed& l : out) ids.insert(l.id);
+        QSet<QString> files;
+        for (const Listed& l : out) files.insert(l.path);
         for (auto it = cache.begin(); it != cache.end();)
-            it = ids.contains(it.key()) ? std::next(it) : cache.erase(it);
+            it = files.contains(it.key()) ? std::next(it) : cache.erase(it);
         return out;
     }
 
@@ -356,7 +356,7 @@ struct Index::Impl {
         l.texts = texts;
         l.fresh = true;
         QMutexLocker lock(&mutex);
-        cache.insert(l.id, Cached{l.stamp, l.size, l.modified, std::move(texts)});
+        cache.insert(l.path, Cached{l.stamp, l.size, l.modified, std::move(texts)});
     }
 };
 
