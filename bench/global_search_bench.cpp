@@ -156,6 +156,40 @@ private:
     double wall_ = 0, busy_ = 0;
 };
 
+// The application, timing every event it hands out on the UI thread: the
+// slowest one is where a stall comes from.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (depth_++ > 0) {
+            const bool r = QApplication::notify(receiver, event);
+            --depth_;
+            return r;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const bool r = QApplication::notify(receiver, event);
+        --depth_;
+        const double took = ms(start);
+        if (took > slowest_) {
+            slowest_ = took;
+            what_ = QString::asprintf("%s (event %d)", receiver->metaObject()->className(), int(event->type()));
+        }
+        return r;
+    }
+    QString takeSlowest() {
+        const QString s = QString::asprintf("slowest event %.1f ms: ", slowest_) + what_;
+        slowest_ = 0;
+        what_.clear();
+        return s;
+    }
+
+private:
+    int depth_ = 0;
+    double slowest_ = 0;
+    QString what_;
+};
+
 // Types the text one key at a time, each after the previous one's hits are
 // shown; answers each keystroke's time to its hits.
 std::vector<double> typeSlowly(GlobalSearchScreen* s, const QString& text) {
@@ -185,7 +219,7 @@ void print(const char* what, const QString& text, const std::vector<double>& tim
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
@@ -235,10 +269,11 @@ int main(int argc, char** argv) {
     nav.pushNoWait(screen);
     probe.start();
     const QString first = "kitchen";
+    app.takeSlowest();
     auto times = typeSlowly(screen, first);
     QString stall = probe.stop();
     print("cold start, typing at once", first, times, screen->results().size());
-    std::printf("  %-28s %s\n", "", stall.toUtf8().constData());
+    std::printf("  %-28s %s; %s\n", "", stall.toUtf8().constData(), app.takeSlowest().toUtf8().constData());
     clearField(screen);
 
     // Warm: each keystroke after the previous one's hits.
@@ -248,7 +283,7 @@ int main(int argc, char** argv) {
         times = typeSlowly(screen, text);
         stall = probe.stop();
         print("warm, one key at a time", text, times, screen->results().size());
-        std::printf("  %-28s %s\n", "", stall.toUtf8().constData());
+        std::printf("  %-28s %s; %s\n", "", stall.toUtf8().constData(), app.takeSlowest().toUtf8().constData());
         clearField(screen);
     }
 

@@ -203,7 +203,6 @@ void GlobalSearchScreen::rebuild() {
     if (query_.isEmpty()) body_->setCurrentIndex(promptPage);
     else if (model_->rowCount() > 0 || searching_) body_->setCurrentIndex(hitsPage);
     else body_->setCurrentIndex(nonePage);
-    list_->viewport()->update();
 }
 
 QCoro::Task<void> GlobalSearchScreen::_search(QString text) {
