@@ -34,12 +34,6 @@ QString kindName(Kind kind) {
 
 QString fold(const QString& text) { return text.toLower(); }
 
-bool holds(const QStringList& texts, const QString& foldedQuery) {
-    for (const QString& t : texts)
-        if (fold(t).contains(foldedQuery)) return true;
-    return false;
-}
-
 // ---------------------------------------------------------------- one project
 
 // Texts are kept as UTF-8: half the room of QString for most texts, and a

@@ -82,10 +82,6 @@ private:
 // every language).
 QString fold(const QString& text);
 
-// Whether any text of a possible hit holds the folded query; the plain
-// rule the scan must agree with.
-bool holds(const QStringList& texts, const QString& foldedQuery);
-
 class Index {
 public:
     Index();

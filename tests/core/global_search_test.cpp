@@ -249,7 +249,8 @@ TEST_F(GlobalSearch, TheScanAgreesWithThePlainRule) {
         const QString query = search::fold(QString::fromUtf8(q).trimmed());
         std::vector<std::string> want;
         for (const auto& [row, texts] : expected)
-            if (search::holds(texts, query)) want.push_back(row);
+            if (std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return search::fold(t).contains(query); }))
+                want.push_back(row);
         EXPECT_EQ(search(QString::fromUtf8(q)), want) << q;
     }
 }
