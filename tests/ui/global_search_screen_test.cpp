@@ -7,6 +7,7 @@
 #include "services/storage_service.h"
 #include "services/translations.h"
 #include "test_support.h"
+#include "url_launcher_double.h"
 #include "widgets/dialogs.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -23,24 +24,10 @@ using testsupport::waitUntil;
 
 namespace {
 
-struct FakeLauncher : amb::plugins::UrlLauncher {
-    QStringList opened;
-    bool openFile(const QString& path) override {
-        opened << path;
-        return true;
-    }
-    bool openUrl(const QString&) override { return false; }
-};
-FakeLauncher* g_launcher = nullptr;
-
 class GlobalSearchScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         search::Index::shared().clear();
-        g_launcher = &launcher;
-        PlatformPlugins::setLookup([](const char* name) -> void* {
-            return g_launcher && QByteArray(name) == amb::plugins::UrlLauncher::kPluginName ? g_launcher : nullptr;
-        });
         Navigator::setRoot(&nav);
         nav.resize(800, 900);
         nav.show();
@@ -74,8 +61,6 @@ protected:
     void TearDown() override {
         while (nav.depth() > 0) nav.popScreen(nav.top());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        PlatformPlugins::setLookup(nullptr);
-        g_launcher = nullptr;
     }
 
     // Types the text key by key and waits for its hits.
@@ -108,7 +93,7 @@ protected:
     }
 
     testsupport::FreshStorage storage;
-    FakeLauncher launcher;
+    testsupport::UrlLauncherDouble launcher;
     Navigator nav;
     ui::MessageHost messages{&nav};
     GlobalSearchScreen* screen = nullptr;

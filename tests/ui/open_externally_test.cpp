@@ -5,6 +5,7 @@
 #include "services/storage_service.h"
 #include "services/translations.h"
 #include "test_support.h"
+#include "url_launcher_double.h"
 #include "widgets/dialogs.h"
 #include "widgets/messages.h"
 #include "widgets/open_externally.h"
@@ -19,32 +20,12 @@ namespace {
 
 using testsupport::waitUntil;
 
-struct FakeLauncher : amb::plugins::UrlLauncher {
-    QStringList opened;
-    bool answer = true;
-    bool openFile(const QString& path) override {
-        opened << path;
-        return answer;
-    }
-    bool openUrl(const QString&) override { return false; }
-};
-
-FakeLauncher* g_launcher = nullptr;
-
 class OpenExternally : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_launcher = &launcher;
-        PlatformPlugins::setLookup([](const char* name) -> void* {
-            return g_launcher && QByteArray(name) == amb::plugins::UrlLauncher::kPluginName ? g_launcher : nullptr;
-        });
         window.resize(480, 640);
         window.show();
         media = StorageService::Blocking::mediaPath("documents");
-    }
-    void TearDown() override {
-        PlatformPlugins::setLookup(nullptr);
-        g_launcher = nullptr;
     }
     QString file(const QString& path, QFile::Permissions extra = {}) {
         testsupport::writeFile(path, "x");
@@ -70,7 +51,7 @@ protected:
     QString message() const { return messages.currentText(); }
 
     testsupport::FreshStorage storage;
-    FakeLauncher launcher;
+    testsupport::UrlLauncherDouble launcher;
     QWidget window;
     ui::MessageHost messages{&window};
     QString media;
@@ -135,7 +116,7 @@ TEST_F(OpenExternally, ALauncherThatRefusesOrIsMissingIsReported) {
     EXPECT_EQ(message(), T::get("openFileFailed"));
 
     messages.dismiss();
-    g_launcher = nullptr;
+    launcher.unplug();
     open(path);
     EXPECT_EQ(message(), T::get("openFileFailed"));
 
