@@ -271,11 +271,16 @@ bool CalendarView::eventFilter(QObject* watched, QEvent* event) {
         auto* e = static_cast<QMouseEvent*>(event);
         if (!pressed_ || swiped_) break;
         const QPointF d = e->position() - pressPos_;
-        // A mostly vertical drag: up shows fewer weeks, down more.
+        // A mostly vertical drag: up shows fewer weeks, down more. A mostly
+        // sideways one turns the page, as the arrows do.
         if (qAbs(d.y()) >= kSwipe && qAbs(d.y()) > 2 * qAbs(d.x())) {
             swiped_ = true;
             if (d.y() < 0) showFewerWeeks();
             else showMoreWeeks();
+        } else if (qAbs(d.x()) >= kSwipe && qAbs(d.x()) > 2 * qAbs(d.y())) {
+            swiped_ = true;
+            if (d.x() < 0) nextPage();
+            else previousPage();
         }
         return swiped_;
     }

@@ -1,8 +1,9 @@
 // A calendar of our own that shows a month, two weeks or one week: a model of
 // the days on the page, painted by a delegate with the month calendar's day
 // cells. A vertical swipe over the days (or the wheel with Ctrl, or
-// Ctrl+Up/Down) makes it show fewer or more weeks; the arrows, PageUp/Down
-// and the arrow keys move through the days. Weeks start on Sunday.
+// Ctrl+Up/Down) makes it show fewer or more weeks; a sideways swipe, the
+// arrows, PageUp/Down and the arrow keys move through the days. Weeks start
+// on Sunday.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -97,7 +98,7 @@ public:
     QString title() const;
 
     static constexpr int kRowHeight = 46;
-    static constexpr int kSwipe = 40;  // pixels a vertical drag needs to change the format
+    static constexpr int kSwipe = 40;  // pixels a drag needs to count as a swipe
 
 Q_SIGNALS:
     void daySelected(const QDate& day);

@@ -72,10 +72,12 @@ TEST(CalendarPages, SwipesWheelAndKeysChangeTheFormAndKeepTheDay) {
     EXPECT_EQ(view.markersOn(QDate(2024, 5, 8)), 3);
     ctrlWheel(&view, -120);
     EXPECT_EQ(view.format(), CalendarFormat::week);
-    // A short or sideways drag is no swipe, and a click still selects.
+    // A short or slanting drag is no swipe, and a click still selects.
     const QPoint day = view.dayRect(QDate(2024, 5, 9)).center();
     drag(grid, day, day + QPoint(30, 10));
+    drag(grid, day, day + QPoint(50, 40));
     EXPECT_EQ(view.format(), CalendarFormat::week);
+    EXPECT_EQ(view.page().first, QDate(2024, 5, 5));
     QTest::mouseClick(grid, Qt::LeftButton, {}, day);
     EXPECT_EQ(view.selectedDate(), QDate(2024, 5, 9));
     // Down, the wheel with Ctrl, and the keys.
@@ -100,6 +102,14 @@ TEST(CalendarPages, SwipesWheelAndKeysChangeTheFormAndKeepTheDay) {
     EXPECT_EQ(view.page().first, QDate(2024, 5, 12));
     QTest::keyClick(&view, Qt::Key_Right);
     EXPECT_EQ(view.page().first, QDate(2024, 5, 19));
+    // Sideways swipes turn the page and select nothing.
+    const QPoint here = view.dayRect(QDate(2024, 5, 22)).center();
+    drag(grid, here, here - QPoint(80, 0));
+    EXPECT_EQ(view.page().first, QDate(2024, 5, 26));
+    drag(grid, here, here + QPoint(80, 0));
+    drag(grid, here, here + QPoint(80, 0));
+    EXPECT_EQ(view.page().first, QDate(2024, 5, 12));
+    EXPECT_EQ(view.selectedDate(), QDate(2024, 5, 19));
 }
 
 TEST(CalendarPages, PagesStopAtTheRange) {
