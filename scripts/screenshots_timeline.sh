@@ -9,7 +9,9 @@
 #   scripts/screenshots_timeline.sh NAME...   only those (timeline_light, calendar_dark, ...)
 #
 # PNGs go to build/screenshots/ (OUT overrides); AMB_LANG picks the language (en).
-# QT_QPA_PLATFORM=xcb with DISPLAY set renders on a (virtual) X display instead.
+# With DISPLAY set the pictures come from that X server (a virtual one: Xvfb
+# :N & DISPLAY=:N ...), else from Qt's offscreen platform.
+# QT_QPA_PLATFORM chooses the platform outright.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -17,4 +19,6 @@ OUT=${OUT:-$ROOT/build/screenshots}
 BIN=$ROOT/build/tools/screen_shots
 [ -x "$BIN" ] || { echo "build first: $BIN is missing" >&2; exit 1; }
 mkdir -p "$OUT"
-XDG_RUNTIME_DIR=$(mktemp -d) QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$BIN" "$OUT" "$@" 2>/dev/null
+platform=${QT_QPA_PLATFORM:-offscreen}
+[ -n "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] && platform=xcb
+XDG_RUNTIME_DIR=$(mktemp -d) QT_QPA_PLATFORM=$platform "$BIN" "$OUT" "$@" 2>/dev/null

@@ -7,6 +7,8 @@
 #include "models/timestamps.h"
 #include "screens/backup/export_screen.h"
 #include "screens/calendar_screen.h"
+#include "screens/projects/project_stats_screen.h"
+#include "screens/search/global_search_screen.h"
 #include "screens/events/event_form_screen.h"
 #include "screens/events/timeline_screen.h"
 #include "screens/media/add_audio_screen.h"
@@ -151,6 +153,21 @@ amb::plugins::PickedFile picked(const QString& name) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly)) f.write("x");
     return {path, name, QFileInfo(name).suffix()};
+// An archived project beside the diary, so a search shows its badge.
+void prepareArchivedProject() {
+    const QString id = ids::newProjectId();
+    Json event = {{"id", "2001"},
+                  {"title", "Garden shed"},
+                  {"description", "Walls and a green door"},
+                  {"eventDate", at(300, 10, 0)},
+                  {"photos", Json::array({{{"id", "g1"}, {"comment", "The garden at dusk"}}})},
+                  {"documents", Json::array({{{"id", "g2"}, {"name", "Garden plan.pdf"}, {"comment", ""}}})},
+                  {"mainNote", "Water the garden every other day."}};
+    Json project = {{"id", id.toStdString()},       {"name", "Old flat"},
+                    {"description", "Before the move"}, {"createdAt", at(400, 9, 0)},
+                    {"updatedAt", at(200, 9, 0)},    {"archived", true},
+                    {"archivedAt", at(200, 9, 0)},   {"events", Json::array({event})}};
+    QCoro::waitFor(StorageService::saveImportedProject(project));
 }
 
 }  // namespace
@@ -175,6 +192,7 @@ int main(int argc, char** argv) {
     const QString id = prepareProject();
     QString mediaId;
     const Event mediaEvent = prepareMediaProject(&mediaId);
+    prepareArchivedProject();
 
     struct Shot {
         const char* name;
@@ -235,6 +253,34 @@ int main(int argc, char** argv) {
              none.id = QStringLiteral("no such event");
              showList(nav, new AudiosScreen(mediaId, none));
          }},
+    auto searchFor = [](const char* text) {
+        return [text](Navigator* nav) {
+            auto* s = new GlobalSearchScreen;
+            nav->removeAllAndPush(s);
+            if (!*text) return;
+            s->field()->setText(QString::fromUtf8(text));
+            while (s->searching() || s->shownSearches() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        };
+    };
+    auto stats = [id](Navigator* nav) {
+        auto* s = new ProjectStatsScreen(id, QStringLiteral("Family diary"));
+        nav->removeAllAndPush(s);
+        while (s->loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    const Shot shots[] = {
+        {"search_light", false, {1000, 760}, searchFor("garden")},
+        {"search_dark", true, {1000, 760}, searchFor("garden")},
+        {"search_prompt_light", false, {460, 800}, searchFor("")},
+        {"search_none_dark", true, {460, 800}, searchFor("Zebra")},
+        {"search_preview_dark", true, {1000, 760}, [&](Navigator* nav) {
+             searchFor("garden")(nav);
+             auto* s = qobject_cast<GlobalSearchScreen*>(nav->top());
+             for (int i = 0; i < s->results().size(); ++i)
+                 if (s->results().at(i).kind == search::Kind::photo) async::detach(s->_openResult(s->results().at(i)));
+         }},
+        {"stats_light", false, {1000, 860}, stats},
+        {"stats_dark", true, {1000, 860}, stats},
+        {"stats_narrow_dark", true, {460, 860}, stats},
         {"timeline_light", false, {1000, 760}, timeline},
         {"timeline_dark", true, {1000, 760}, timeline},
         {"timeline_narrow_light", false, {460, 800}, timeline},
@@ -255,6 +301,14 @@ int main(int argc, char** argv) {
         {"export_dark", true, {1000, 760}, [](Navigator* nav) { nav->removeAllAndPush(new ExportScreen("Casa de campo")); }},
         {"calendar_light", false, {1000, 860}, calendar},
         {"calendar_dark", true, {1000, 860}, calendar},
+        {"calendar_two_weeks_light", false, {1000, 860}, [&](Navigator* nav) {
+             calendar(nav);
+             qobject_cast<CalendarScreen*>(nav->top())->calendar()->setFormat(ui::CalendarFormat::twoWeeks);
+         }},
+        {"calendar_week_dark", true, {460, 800}, [&](Navigator* nav) {
+             calendar(nav);
+             qobject_cast<CalendarScreen*>(nav->top())->calendar()->setFormat(ui::CalendarFormat::week);
+         }},
         {"event_form_light", false, {1000, 760}, [](Navigator* nav) {
              nav->removeAllAndPush(new NewEventScreen);
          }},

@@ -7,7 +7,6 @@
 #include "services/translations.h"
 #include "widgets/date_time_picker.h"
 #include "widgets/two_line_title.h"
-#include "widgets/month_calendar.h"
 #include "widgets/navigator.h"
 #include "widgets/theme.h"
 #include "widgets/page_frame.h"
@@ -128,15 +127,15 @@ CalendarScreen::CalendarScreen(QString projectId, QString projectName, QWidget* 
     auto* cl = new QVBoxLayout(content);
     cl->setContentsMargins(12, 8, 12, 0);
     cl->setSpacing(8);
-    calendar_ = new ui::MonthCalendar(content);
+    calendar_ = new ui::CalendarView(content);
     calendar_->setObjectName(QStringLiteral("eventCalendar"));
     calendar_->setDateRange(firstDay(), lastDay());
     calendar_->setSelectedDate(selectedDay_);
-    calendar_->setMinimumHeight(300);
     calendar_->setMarkers([this](const QDate& day) { return static_cast<int>(days_.eventsOn(day).size()); });
-    connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] { selectDay(calendar_->selectedDate()); });
-    connect(calendar_, &QCalendarWidget::currentPageChanged, this,
-            [this](int year, int month) { focusedDay_ = QDate(year, month, 1); });
+    connect(calendar_, &ui::CalendarView::daySelected, this, [this](const QDate& day) { selectDay(day); });
+    connect(calendar_, &ui::CalendarView::formatChanged, this, [this](ui::CalendarFormat f) { format_ = f; });
+    // The shown page changes without a redraw of the screen.
+    connect(calendar_, &ui::CalendarView::pageChanged, this, [this](const QDate& focused) { focusedDay_ = focused; });
     cl->addWidget(calendar_);
     auto* divider = new QFrame(content);
     divider->setFixedHeight(1);

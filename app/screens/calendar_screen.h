@@ -3,6 +3,7 @@
 #pragma once
 
 #include "services/timeline.h"
+#include "widgets/calendar_view.h"
 #include "widgets/screen.h"
 
 #include <QCoro/QCoroTask>
@@ -14,7 +15,7 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 namespace ui {
-class MonthCalendar;
+class CalendarView;
 class TopBar;
 class TwoLineTitle;
 }  // namespace ui
@@ -40,8 +41,10 @@ public:
     QCoro::Task<void> _loadEvents();
     const EventList& _getEventsForDay(const QDate& day) const { return days_.eventsOn(day); }
     const EventList& selectedEvents() const { return selected_; }
-    ui::MonthCalendar* calendar() const { return calendar_; }
+    ui::CalendarView* calendar() const { return calendar_; }
     QDate selectedDay() const { return selectedDay_; }
+    QDate focusedDay() const { return focusedDay_; }
+    ui::CalendarFormat calendarFormat() const { return format_; }
     void selectDay(const QDate& day);
     QString countText() const;
     QList<EventCard*> cards() const;
@@ -60,11 +63,12 @@ private:
     timeline::DayIndex days_;
     EventList selected_;
     QDate selectedDay_, focusedDay_;
+    ui::CalendarFormat format_ = ui::CalendarFormat::month;
     int loads_ = 0;
 
     ui::TopBar* bar_;
     ui::TwoLineTitle* title_;
-    ui::MonthCalendar* calendar_;
+    ui::CalendarView* calendar_;
     QLabel* count_;
     QStackedWidget* body_;
     QLabel* emptyText_;

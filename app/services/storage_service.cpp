@@ -3,6 +3,7 @@
 #include "models/timestamps.h"
 #include "services/durable_files.h"
 #include "services/user_error.h"
+#include "services/storage_changes.h"
 #include "services/version_info.h"
 
 #include <QDir>
@@ -248,6 +249,7 @@ QString StorageService::Blocking::mediaPath(const QString& kind) {
 
 void StorageService::Blocking::writeAtomic(const QString& file, const QByteArray& bytes) {
     QMutexLocker lock(&g_writeMutex);
+    const storagechanges::WriteNotice notice(file);
     const QString tmp = file + QStringLiteral(".tmp");
     durable::write(tmp, bytes);
     if (durable::replace(tmp, file)) {

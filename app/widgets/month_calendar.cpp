@@ -84,26 +84,33 @@ void MonthCalendar::setMarkers(std::function<int(const QDate&)> markers) {
 int MonthCalendar::markersOn(const QDate& day) const { return markers_ ? qMin(3, markers_(day)) : 0; }
 
 void MonthCalendar::paintCell(QPainter* p, const QRect& rect, QDate date) const {
+    DayCell cell;
+    cell.date = date;
+    cell.inMonth = date.month() == monthShown() && date.year() == yearShown();
+    cell.enabled = date >= minimumDate() && date <= maximumDate();
+    cell.today = date == QDate::currentDate();
+    cell.selected = date == selectedDate();
+    cell.markers = cell.enabled ? markersOn(date) : 0;
+    paintDayCell(p, rect, cell);
+}
+
+void paintDayCell(QPainter* p, const QRect& rect, const DayCell& cell) {
     const Colors& c = Theme::instance().colors();
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->fillRect(rect, c.surface);
-    const bool inMonth = date.month() == monthShown() && date.year() == yearShown();
-    const bool enabled = date >= minimumDate() && date <= maximumDate();
-    const bool today = date == QDate::currentDate();
-    const bool selected = date == selectedDate();
     const int d = qMin(rect.width(), rect.height()) - 13;
     const QRectF circle(rect.center().x() - d / 2.0 + 0.5, rect.top() + 3, d, d);
-    QColor number = inMonth ? c.text : c.muted;
-    if (!enabled) number.setAlphaF(0.3);
+    QColor number = cell.inMonth ? c.text : c.muted;
+    if (!cell.enabled) number.setAlphaF(0.3);
     QFont f = Theme::instance().font(14);
-    if (selected) {
+    if (cell.selected) {
         p->setPen(Qt::NoPen);
         p->setBrush(QColor(kGold));
         p->drawEllipse(circle);
         number = QColor(kInk);
         f.setBold(true);
-    } else if (today) {
+    } else if (cell.today) {
         QColor light(kGold);
         light.setAlphaF(0.3);
         p->setPen(Qt::NoPen);
@@ -115,8 +122,8 @@ void MonthCalendar::paintCell(QPainter* p, const QRect& rect, QDate date) const 
     }
     p->setFont(f);
     p->setPen(number);
-    p->drawText(circle, Qt::AlignCenter, QString::number(date.day()));
-    const int markers = enabled ? markersOn(date) : 0;
+    p->drawText(circle, Qt::AlignCenter, QString::number(cell.date.day()));
+    const int markers = qMin(3, cell.markers);
     if (markers > 0) {
         const double r = 2.5, gap = 3;
         const double total = markers * 2 * r + (markers - 1) * gap;

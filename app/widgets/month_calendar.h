@@ -11,6 +11,17 @@ class QSpinBox;
 
 namespace ui {
 
+// What a day's cell shows; both calendars paint their days with it.
+struct DayCell {
+    QDate date;
+    bool inMonth = true;   // days of the month shown (others are muted)
+    bool enabled = true;   // inside the selectable range
+    bool today = false;
+    bool selected = false;
+    int markers = 0;       // at most three are drawn
+};
+void paintDayCell(QPainter* p, const QRect& rect, const DayCell& cell);
+
 class MonthCalendar : public QCalendarWidget {
     Q_OBJECT
 public:

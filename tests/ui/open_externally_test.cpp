@@ -6,6 +6,7 @@
 #include "services/storage_service.h"
 #include "services/translations.h"
 #include "test_support.h"
+#include "url_launcher_double.h"
 #include "widgets/dialogs.h"
 #include "widgets/messages.h"
 #include "widgets/open_externally.h"
@@ -23,7 +24,6 @@ using testsupport::waitUntil;
 class OpenExternally : public ::testing::Test {
 protected:
     void SetUp() override {
-        plugins.route<amb::plugins::UrlLauncher>(&launcher);
         window.resize(480, 640);
         window.show();
         media = StorageService::Blocking::mediaPath("documents");
@@ -53,7 +53,6 @@ protected:
 
     testsupport::FreshStorage storage;
     testsupport::UrlLauncherDouble launcher;
-    testsupport::PluginRoutes plugins;
     QWidget window;
     ui::MessageHost messages{&window};
     QString media;
@@ -118,7 +117,7 @@ TEST_F(OpenExternally, ALauncherThatRefusesOrIsMissingIsReported) {
     EXPECT_EQ(message(), T::get("openFileFailed"));
 
     messages.dismiss();
-    plugins.drop(amb::plugins::UrlLauncher::kPluginName);
+    launcher.unplug();
     open(path);
     EXPECT_EQ(message(), T::get("openFileFailed"));
 

@@ -322,7 +322,7 @@ TEST_F(ProjectsUi, CreateEditArchiveUnarchiveAndDeleteThroughTheScreens) {
     EXPECT_EQ(json::textOr(list->projects()[0], "name"), "Casa nueva");
 
     // Archive: the card moves to the collapsed section.
-    EXPECT_EQ(menuValues(list, 0), (QStringList{"edit", "archive", "delete"}));
+    EXPECT_EQ(menuValues(list, 0), (QStringList{"stats", "edit", "archive", "delete"}));
     pickFromCardMenu(list, 0, "archive");
     ASSERT_TRUE(waitUntil([&] { return message() == T::get("projectArchived"); }));
     p = projectFile(id);
@@ -340,7 +340,7 @@ TEST_F(ProjectsUi, CreateEditArchiveUnarchiveAndDeleteThroughTheScreens) {
                       list->listView()->visualRect(list->listModel()->index(list->headerRow())).center());
     EXPECT_EQ(list->listModel()->rowCount(), 2);
     EXPECT_EQ(list->listModel()->kind(1), projects::RowKind::archivedCard);
-    EXPECT_EQ(menuValues(list, 0), (QStringList{"edit", "unarchive", "delete"}));
+    EXPECT_EQ(menuValues(list, 0), (QStringList{"stats", "edit", "unarchive", "delete"}));
     pickFromCardMenu(list, 0, "unarchive");
     ASSERT_TRUE(waitUntil([&] { return message() == T::get("projectUnarchived"); }));
     p = projectFile(id);
