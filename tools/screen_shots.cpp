@@ -153,6 +153,8 @@ amb::plugins::PickedFile picked(const QString& name) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly)) f.write("x");
     return {path, name, QFileInfo(name).suffix()};
+}
+
 // An archived project beside the diary, so a search shows its badge.
 void prepareArchivedProject() {
     const QString id = ids::newProjectId();
@@ -210,6 +212,20 @@ int main(int argc, char** argv) {
         nav->removeAllAndPush(c);
         while (c->loads() < 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
+    auto searchFor = [](const char* text) {
+        return [text](Navigator* nav) {
+            auto* s = new GlobalSearchScreen;
+            nav->removeAllAndPush(s);
+            if (!*text) return;
+            s->field()->setText(QString::fromUtf8(text));
+            while (s->searching() || s->shownSearches() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        };
+    };
+    auto stats = [id](Navigator* nav) {
+        auto* s = new ProjectStatsScreen(id, QStringLiteral("Family diary"));
+        nav->removeAllAndPush(s);
+        while (s->loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
     auto videos = [&](Navigator* nav) { showList(nav, new VideosScreen(mediaId, mediaEvent)); };
     auto documents = [&](Navigator* nav) { showList(nav, new DocumentsScreen(mediaId, mediaEvent)); };
     auto audios = [&](Navigator* nav) { showList(nav, new AudiosScreen(mediaId, mediaEvent)); };
@@ -226,6 +242,19 @@ int main(int argc, char** argv) {
         form->choose(picked("Voice memo 14.m4a"));
     };
     const Shot shots[] = {
+        {"search_light", false, {1000, 760}, searchFor("garden")},
+        {"search_dark", true, {1000, 760}, searchFor("garden")},
+        {"search_prompt_light", false, {460, 800}, searchFor("")},
+        {"search_none_dark", true, {460, 800}, searchFor("Zebra")},
+        {"search_preview_dark", true, {1000, 760}, [&](Navigator* nav) {
+             searchFor("garden")(nav);
+             auto* s = qobject_cast<GlobalSearchScreen*>(nav->top());
+             for (int i = 0; i < s->results().size(); ++i)
+                 if (s->results().at(i).kind == search::Kind::photo) async::detach(s->_openResult(s->results().at(i)));
+         }},
+        {"stats_light", false, {1000, 860}, stats},
+        {"stats_dark", true, {1000, 860}, stats},
+        {"stats_narrow_dark", true, {460, 860}, stats},
         {"videos_light", false, {1000, 760}, videos},
         {"videos_dark", true, {1000, 760}, videos},
         {"videos_narrow_light", false, {460, 800}, videos},
@@ -253,34 +282,6 @@ int main(int argc, char** argv) {
              none.id = QStringLiteral("no such event");
              showList(nav, new AudiosScreen(mediaId, none));
          }},
-    auto searchFor = [](const char* text) {
-        return [text](Navigator* nav) {
-            auto* s = new GlobalSearchScreen;
-            nav->removeAllAndPush(s);
-            if (!*text) return;
-            s->field()->setText(QString::fromUtf8(text));
-            while (s->searching() || s->shownSearches() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        };
-    };
-    auto stats = [id](Navigator* nav) {
-        auto* s = new ProjectStatsScreen(id, QStringLiteral("Family diary"));
-        nav->removeAllAndPush(s);
-        while (s->loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    };
-    const Shot shots[] = {
-        {"search_light", false, {1000, 760}, searchFor("garden")},
-        {"search_dark", true, {1000, 760}, searchFor("garden")},
-        {"search_prompt_light", false, {460, 800}, searchFor("")},
-        {"search_none_dark", true, {460, 800}, searchFor("Zebra")},
-        {"search_preview_dark", true, {1000, 760}, [&](Navigator* nav) {
-             searchFor("garden")(nav);
-             auto* s = qobject_cast<GlobalSearchScreen*>(nav->top());
-             for (int i = 0; i < s->results().size(); ++i)
-                 if (s->results().at(i).kind == search::Kind::photo) async::detach(s->_openResult(s->results().at(i)));
-         }},
-        {"stats_light", false, {1000, 860}, stats},
-        {"stats_dark", true, {1000, 860}, stats},
-        {"stats_narrow_dark", true, {460, 860}, stats},
         {"timeline_light", false, {1000, 760}, timeline},
         {"timeline_dark", true, {1000, 760}, timeline},
         {"timeline_narrow_light", false, {460, 800}, timeline},

@@ -7,7 +7,7 @@
 #include "services/storage_service.h"
 #include "services/translations.h"
 #include "test_support.h"
-#include "url_launcher_double.h"
+#include "plugin_doubles.h"
 #include "widgets/dialogs.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
@@ -94,6 +94,8 @@ protected:
 
     testsupport::FreshStorage storage;
     testsupport::UrlLauncherDouble launcher;
+    testsupport::PluginRoutes plugins;
+    bool routed = (plugins.route<amb::plugins::UrlLauncher>(&launcher), true);
     Navigator nav;
     ui::MessageHost messages{&nav};
     GlobalSearchScreen* screen = nullptr;

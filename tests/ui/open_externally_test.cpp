@@ -6,7 +6,6 @@
 #include "services/storage_service.h"
 #include "services/translations.h"
 #include "test_support.h"
-#include "url_launcher_double.h"
 #include "widgets/dialogs.h"
 #include "widgets/messages.h"
 #include "widgets/open_externally.h"
@@ -24,6 +23,7 @@ using testsupport::waitUntil;
 class OpenExternally : public ::testing::Test {
 protected:
     void SetUp() override {
+        plugins.route<amb::plugins::UrlLauncher>(&launcher);
         window.resize(480, 640);
         window.show();
         media = StorageService::Blocking::mediaPath("documents");
@@ -53,6 +53,7 @@ protected:
 
     testsupport::FreshStorage storage;
     testsupport::UrlLauncherDouble launcher;
+    testsupport::PluginRoutes plugins;
     QWidget window;
     ui::MessageHost messages{&window};
     QString media;
@@ -117,7 +118,7 @@ TEST_F(OpenExternally, ALauncherThatRefusesOrIsMissingIsReported) {
     EXPECT_EQ(message(), T::get("openFileFailed"));
 
     messages.dismiss();
-    launcher.unplug();
+    plugins.drop(amb::plugins::UrlLauncher::kPluginName);
     open(path);
     EXPECT_EQ(message(), T::get("openFileFailed"));
 

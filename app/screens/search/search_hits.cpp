@@ -1,6 +1,6 @@
 #include "screens/search/search_hits.h"
 
-#include "screens/projects/project_icons.h"
+#include "widgets/icons.h"
 #include "services/settings_controllers.h"
 #include "services/timeline.h"
 #include "services/translations.h"
@@ -33,7 +33,7 @@ const Look& look(Kind kind) { return kLooks[static_cast<int>(kind)]; }
 QString iconName(Kind kind) { return QLatin1String(look(kind).icon); }
 
 QIcon icon(const QString& name, const QColor& color, int size) {
-    return name == QLatin1String("folder") ? projects::icon(name, color, size) : ui::icon(name, color, size);
+    return ui::icon(name, color, size);
 }
 
 QColor color(Kind kind) { return QColor::fromRgba(look(kind).color); }
