@@ -1,11 +1,27 @@
 #include "services/event_changes.h"
 
 #include "models/timestamps.h"
+#include "services/project_text.h"
 #include "services/storage_service.h"
 
 namespace eventchanges {
 
 bool changeBlocking(const QString& projectId, const QString& eventId, const std::function<void(Json&)>& change) {
+    // On the stored text where that gives the same file; whole otherwise.
+    const std::string stamp = timestamps::nowText().toStdString();
+    projecttext::EventChange edit;
+    edit.eventId = eventId.toStdString();
+    edit.change = [&](Json& stored) {
+        change(stored);
+        stored["updatedAt"] = stamp;
+    };
+    if (const auto bytes = projecttext::readProjectFile(projectId)) {
+        if (const auto done = projecttext::spliceEventChange(*bytes, projectId, edit, stamp)) {
+            if (!done->found) return false;
+            StorageService::Blocking::writeAtomic(StorageService::Blocking::projectFile(projectId), done->bytes);
+            return true;
+        }
+    }
     auto project = StorageService::Blocking::loadProject(projectId);
     if (!project) return false;
     auto events = project->find("events");
