@@ -19,11 +19,15 @@ namespace projecttext {
 
 std::optional<QByteArray> readProjectFile(const QString& id) {
     if (!ids::isProjectId(id)) return std::nullopt;
-    const QString path = StorageService::Blocking::projectFile(id);
-    if (!QFileInfo::exists(path)) return std::nullopt;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return f.readAll();
+    try {
+        const QString path = StorageService::Blocking::projectFile(id);
+        if (!QFileInfo::exists(path)) return std::nullopt;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+        return f.readAll();
+    } catch (...) {
+        return std::nullopt;  // as a project that does not load
+    }
 }
 
 // ---------------------------------------------------------------- reminders
@@ -75,12 +79,14 @@ std::optional<Json> reminderView(const QByteArray& bytes) {
     return view;
 }
 
-void appendReminderRows(const Json& p, std::vector<Json>& rows) {
+void appendReminderRows(Json p, std::vector<Json>& rows) {
     // A value of the wrong kind skips that project or event only.
     if (!p.is_object()) return;
     auto events = p.find("events");
     if (events == p.end() || !events->is_array()) return;  // none, or of the wrong kind
-    for (const Json& e : *events) {
+    const Json projectId = p.value("id", Json(""));
+    const Json projectName = p.contains("name") && p["name"].is_string() ? p["name"] : Json("");
+    for (Json& e : *events) {
         if (!e.is_object()) continue;
         std::vector<Json> records;
         try {
@@ -88,17 +94,23 @@ void appendReminderRows(const Json& p, std::vector<Json>& rows) {
         } catch (const TypeError&) {
             continue;
         }
-        for (const Json& r : records) {
-            const auto at = timestamps::parse(json::textOr(r, "at"));
-            if (!at) continue;
+        std::vector<std::optional<Timestamp>> times;
+        for (const Json& r : records) times.push_back(timestamps::parse(json::textOr(r, "at")));
+        // Each row holds the whole event: the last one takes it, the others a copy.
+        size_t last = records.size();
+        for (size_t k = 0; k < records.size(); ++k)
+            if (times[k]) last = k;
+        for (size_t k = 0; k < records.size(); ++k) {
+            if (!times[k]) continue;
+            const Json& r = records[k];
             Json row = Json::object();
-            row["projectId"] = p.value("id", Json(""));
-            row["projectName"] = p.contains("name") && p["name"].is_string() ? p["name"] : Json("");
-            row["event"] = e;
+            row["projectId"] = projectId;
+            row["projectName"] = projectName;
+            row["event"] = k == last ? std::move(e) : e;
             row["reminderId"] = r.contains("id") ? r["id"] : Json(nullptr);
             // The parsed time in the stored form: compared as text it
             // orders as time, and timestamps::parse gives it back exactly.
-            row["at"] = timestamps::format(*at).toStdString();
+            row["at"] = timestamps::format(*times[k]).toStdString();
             row["note"] = r.contains("note") && r["note"].is_string() ? r["note"] : Json("");
             row["notificationId"] = r.contains("notificationId") ? r["notificationId"] : Json(nullptr);
             rows.push_back(std::move(row));

@@ -15,7 +15,7 @@
 namespace projecttext {
 
 // The bytes of a stored project file; nullopt when id names no project file
-// or the file cannot be read.
+// or the file cannot be read (never raises).
 std::optional<QByteArray> readProjectFile(const QString& id);
 
 // ---- reminders
@@ -27,7 +27,8 @@ std::optional<QByteArray> readProjectFile(const QString& id);
 std::optional<Json> reminderView(const QByteArray& bytes);
 // Appends one row per reminder of project whose "at" parses (see
 // StorageService::loadAllReminders). Wrong kinds skip that project or event.
-void appendReminderRows(const Json& project, std::vector<Json>& rows);
+// The rows take the events out of project.
+void appendReminderRows(Json project, std::vector<Json>& rows);
 
 // ---- changes of single events
 

@@ -444,9 +444,9 @@ QCoro::Task<std::vector<Json>> StorageService::loadAllReminders() {
                 if (const auto bytes = projecttext::readProjectFile(QString::fromStdString(it->get_ref<const std::string&>())))
                     view = projecttext::reminderView(*bytes);
             } catch (...) {
-                continue;
+                continue;  // as a project that does not load
             }
-            if (view) projecttext::appendReminderRows(*view, rows);
+            if (view) projecttext::appendReminderRows(std::move(*view), rows);
         }
         return rows;
     };
