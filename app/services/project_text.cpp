@@ -220,6 +220,15 @@ private:
         }();
         if (!eat('"')) return false;
         for (;;) {
+            // Eight bytes at a time while none is a control, '"' or '\\'.
+            while (n_ - i_ >= 8) {
+                std::uint64_t x;
+                std::memcpy(&x, s_ + i_, 8);
+                constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+                const auto zeroIn = [&](std::uint64_t v) { return (v - ones) & ~v & highs; };
+                if (((x - ones * 0x20) & ~x & highs) | zeroIn(x ^ (ones * '"')) | zeroIn(x ^ (ones * '\\'))) break;
+                i_ += 8;
+            }
             while (i_ < n_ && kPlain[static_cast<unsigned char>(s_[i_])]) ++i_;
             if (i_ >= n_) return false;
             const char c = s_[i_];
