@@ -169,6 +169,10 @@ std::vector<Change> changes() {
         {"remove a reminder", [] { return await(StorageService::removeEventReminder(kId, "1", "r1")), true; }},
         {"pin", [] { return await(eventchanges::setPinned(kId, "1", true)); }},
         {"pin a missing one", [] { return await(eventchanges::setPinned(kId, "99", true)); }},
+        // The event of the stored-form fixture.
+        {"update another", [] { return await(StorageService::updateEventInProject(kId, edited("1704067200000000"))), true; }},
+        {"pin another", [] { return await(eventchanges::setPinned(kId, "1704067200000000", true)); }},
+        {"delete another", [] { return await(StorageService::deleteEventFromProject(kId, "1704067200000000")), true; }},
     };
 }
 
@@ -203,10 +207,23 @@ TEST(EventSplice, WritesWhatTheWholeDocumentPathWrites) {
     probe.eventId = "1";
     probe.change = [](Json& e) { e["pinned"] = true; };
     const auto list = changes();
-    for (const FileCase& f : kFiles) {
-        SCOPED_TRACE(f.name);
-        const QByteArray text = withId(f.text);
-        EXPECT_EQ(projecttext::spliceEventChange(text, kId, probe, "now").has_value(), f.asText);
+    std::vector<std::pair<std::string, QByteArray>> files;
+    for (const FileCase& f : kFiles) files.emplace_back(f.name, withId(f.text));
+    // The stored-form fixture, under this test's project id: it holds
+    // fractions, which only the whole-document path writes as it should;
+    // without them it is changed as text.
+    const QByteArray fixture = readFile(testsupport::fixturePath("storage/project.json"))
+                                   .replace("0b9a3c2e-1111-4222-8333-444455556666", kId.toUtf8());
+    files.emplace_back("the stored-form fixture", fixture);
+    files.emplace_back("the stored-form fixture without fractions",
+                       QByteArray(fixture).replace("\"f\":1.5,\"g\":-0.25", "\"f\":15,\"g\":-25"));
+    ASSERT_NE(files.back().second, fixture);  // the fractions were there
+    for (size_t n = 0; n < files.size(); ++n) {
+        const auto& [name, text] = files[n];
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(text.isEmpty());
+        const bool asText = n < std::size(kFiles) ? kFiles[n].asText : n == files.size() - 1;
+        EXPECT_EQ(projecttext::spliceEventChange(text, kId, probe, "now").has_value(), asText);
         // A space in front changes nothing of the document, but no file that
         // holds one is changed as text: the whole-document path's result.
         const QByteArray spaced = " " + text;
