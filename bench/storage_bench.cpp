@@ -4,6 +4,7 @@
 #include "large_project.h"
 #include "models/items.h"
 #include "models/timestamps.h"
+#include "services/project_text.h"
 #include "services/storage_service.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,20 @@ int main(int argc, char** argv) {
            }));
     report("plain dump by nlohmann::ordered_json (in memory)",
            measure(rounds, [&] { (void)project.dump(-1, ' ', false, Json::error_handler_t::replace); }));
+    {
+        // A change of one event made on the text: the check of the whole file
+        // and the splice, without reading or writing it.
+        projecttext::EventChange change;
+        change.eventId = project["events"][kEvents / 2]["id"].get<std::string>();
+        change.change = [](Json& e) { e["title"] = "Edited"; };
+        report("edit one event as text (in memory)", measure(rounds, [&] {
+                   if (!projecttext::spliceEventChange(encoded, id, change, "2024-01-01T10:00:00.000")) std::abort();
+               }));
+        report("reminder rows of the file (in memory)", measure(rounds, [&] {
+                   std::vector<Json> rows;
+                   projecttext::appendReminderRows(std::move(*projecttext::reminderView(encoded)), rows);
+               }));
+    }
     std::printf("  project file size: %.1f MB\n", encoded.size() / 1e6);
     if (qEnvironmentVariableIsSet("AMB_BENCH_FILE")) {  // the file, for a profiler
         QFile out(qEnvironmentVariable("AMB_BENCH_FILE"));
@@ -109,5 +124,14 @@ int main(int argc, char** argv) {
            measure(rounds, [&] { (void)QCoro::waitFor(StorageService::loadAllReminders()); }));
     report("replace over its own id (replaceProject)",
            measure(rounds, [&] { QCoro::waitFor(StorageService::replaceProject(project)); }));
+    // Above, every event with a reminder holds one of the chats, and a row
+    // carries its whole event: the same project with the reminders on
+    // events without chats.
+    Project moved = project;
+    for (int i = 0; i < kEvents; i += kEvents / kChatEvents) std::swap(moved["events"][i]["reminders"], moved["events"][i + 1]["reminders"]);
+    for (Json& e : moved["events"])
+        if (e.contains("reminders") && e["reminders"].is_null()) e.erase("reminders");
+    QCoro::waitFor(StorageService::replaceProject(moved));
+    report("all reminders, none on events with chats", measure(rounds, [&] { (void)QCoro::waitFor(StorageService::loadAllReminders()); }));
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "models/json.h"
+#include "models/json_dom.h"
 
 #include <simdjson.h>
 
@@ -242,6 +243,17 @@ Json build(simdjson::dom::element e) {
 
 }  // namespace
 
+Json fromDom(simdjson::dom::element element) { return build(element); }
+
+simdjson::error_code parseDom(simdjson::dom::parser& parser, const QByteArray& bytes, simdjson::dom::element& root) {
+    // The parser counts the document itself as a level.
+    if (parser.allocate(size_t(bytes.size()), kMaxDepth + 1) != simdjson::SUCCESS) return simdjson::MEMALLOC;
+    // The parser reads a little past the end: a copy only when the bytes
+    // lack that room.
+    const bool roomy = size_t(bytes.capacity() - bytes.size()) >= simdjson::SIMDJSON_PADDING;
+    return parser.parse(bytes.constData(), size_t(bytes.size()), !roomy).get(root);
+}
+
 QByteArray encode(const Json& value) {
     Out out;
     write(out, value);
@@ -249,16 +261,11 @@ QByteArray encode(const Json& value) {
 }
 
 std::optional<Json> decode(const QByteArray& bytes) {
-    // The parser reads a little past the end: a copy only when the bytes
-    // lack that room.
     simdjson::dom::parser parser;
-    // The parser counts the document itself as a level.
-    if (parser.allocate(size_t(bytes.size()), kMaxDepth + 1) != simdjson::SUCCESS) return std::nullopt;
-    const bool roomy = size_t(bytes.capacity() - bytes.size()) >= simdjson::SIMDJSON_PADDING;
     simdjson::dom::element root;
-    const auto error = parser.parse(bytes.constData(), size_t(bytes.size()), !roomy).get(root);
+    const auto error = parseDom(parser, bytes, root);
     if (error == simdjson::SUCCESS) return build(root);
-    if (error == simdjson::DEPTH_ERROR) return std::nullopt;
+    if (error == simdjson::DEPTH_ERROR || error == simdjson::MEMALLOC) return std::nullopt;
     // A few documents the general parser reads are refused here (integers
     // beyond 64 bits, which it reads as floating point): they take the general
     // parser, under the same depth limit.

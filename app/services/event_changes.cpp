@@ -2,6 +2,7 @@
 
 #include "models/timestamps.h"
 #include "services/async.h"
+#include "services/project_text.h"
 #include "services/storage_service.h"
 
 #include <set>
@@ -27,6 +28,21 @@ Json& listIn(Json& event, const std::string& key) {
 }  // namespace
 
 bool changeBlocking(const QString& projectId, const QString& eventId, const std::function<void(Json&)>& change) {
+    // On the stored text where that gives the same file; whole otherwise.
+    const std::string stamp = timestamps::nowText().toStdString();
+    projecttext::EventChange edit;
+    edit.eventId = eventId.toStdString();
+    edit.change = [&](Json& stored) {
+        change(stored);
+        stored["updatedAt"] = stamp;
+    };
+    if (const auto bytes = projecttext::readProjectFile(projectId)) {
+        if (const auto done = projecttext::spliceEventChange(*bytes, projectId, edit, stamp)) {
+            if (!done->found) return false;
+            StorageService::Blocking::writeAtomic(StorageService::Blocking::projectFile(projectId), done->bytes);
+            return true;
+        }
+    }
     auto project = StorageService::Blocking::loadProject(projectId);
     if (!project) return false;
     auto events = project->find("events");

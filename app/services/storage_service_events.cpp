@@ -2,6 +2,7 @@
 #include "services/storage_service.h"
 
 #include "models/timestamps.h"
+#include "services/project_text.h"
 #include "services/reminder_service.h"
 
 #include <QDir>
@@ -47,6 +48,45 @@ bool editEvents(const QString& projectId, F change) {
     (*p)["updatedAt"] = stdText(timestamps::nowText());
     Blocking::saveProject(*p);
     return result;
+}
+
+// One change of the events: made on the stored text where that gives the
+// file the whole-document path would write, by that path otherwise.
+bool runEventChange(const QString& projectId, const projecttext::EventChange& change,
+                    std::vector<Json>* removed = nullptr) {
+    using Kind = projecttext::EventChange::Kind;
+    if (const auto bytes = projecttext::readProjectFile(projectId)) {
+        if (auto done = projecttext::spliceEventChange(*bytes, projectId, change, stdText(timestamps::nowText()))) {
+            Blocking::writeAtomic(Blocking::projectFile(projectId), done->bytes);
+            if (removed) *removed = std::move(done->removed);
+            return done->found;
+        }
+    }
+    return editEvents(projectId, [&](Json& events) {
+        switch (change.kind) {
+        case Kind::Append: events.push_back(change.appended); return true;
+        case Kind::ChangeFirst:
+            for (Json& stored : events)
+                if (idIs(stored, change.eventId)) {
+                    change.change(stored);
+                    return true;
+                }
+            return false;
+        case Kind::RemoveAll: {
+            Json kept = Json::array();
+            bool found = false;
+            for (Json& e : events) {
+                const bool match = idIs(e, change.eventId);
+                found = found || match;
+                if (match && removed) removed->push_back(std::move(e));
+                else if (!match) kept.push_back(std::move(e));
+            }
+            events = std::move(kept);
+            return found;
+        }
+        }
+        return false;
+    });
 }
 
 // Media paths that are ours: inside one of the storage folder's media folders.
@@ -202,50 +242,38 @@ QString StorageService::Blocking::copyFileToVault(const QString& sourcePath, con
 // ---------------------------------------------------------------- events
 
 QCoro::Task<void> StorageService::saveEventToProject(QString projectId, Event event) {
-    Json object = event.toJson();
-    auto job = [projectId, object = std::move(object)] {
-        editEvents(projectId, [&](Json& events) {
-            events.push_back(object);
-            return true;
-        });
-    };
+    projecttext::EventChange change;
+    change.kind = projecttext::EventChange::Kind::Append;
+    change.appended = event.toJson();
+    auto job = [projectId, change = std::move(change)] { runEventChange(projectId, change); };
     co_await _synchronized(std::move(job));
 }
 
 QCoro::Task<void> StorageService::updateEventInProject(QString projectId, Event event) {
-    Json object = event.toJson();
-    const std::string id = stdText(event.id);
-    auto job = [projectId, object = std::move(object), id] {
-        editEvents(projectId, [&](Json& events) {
-            for (Json& stored : events) {
-                if (!idIs(stored, id)) continue;
-                Json next = object;
-                auto r = stored.find("reminders");
-                if (r != stored.end() && !r->is_null()) next["reminders"] = *r;
-                auto legacy = stored.find("reminder");
-                if (legacy != stored.end() && !legacy->is_null()) next["reminder"] = *legacy;
-                stored = std::move(next);
-                return true;
-            }
-            return false;
-        });
+    projecttext::EventChange change;
+    change.eventId = stdText(event.id);
+    change.change = [object = event.toJson()](Json& stored) {
+        Json next = object;
+        auto r = stored.find("reminders");
+        if (r != stored.end() && !r->is_null()) next["reminders"] = *r;
+        auto legacy = stored.find("reminder");
+        if (legacy != stored.end() && !legacy->is_null()) next["reminder"] = *legacy;
+        stored = std::move(next);
     };
+    auto job = [projectId, change = std::move(change)] { runEventChange(projectId, change); };
     co_await _synchronized(std::move(job));
 }
 
 QCoro::Task<void> StorageService::deleteEventFromProject(QString projectId, QString eventId) {
-    const std::string id = stdText(eventId);
-    auto job = [projectId, id] {
-        Json removed = Json::array();
-        editEvents(projectId, [&](Json& events) {
-            Json kept = Json::array();
-            for (Json& e : events) (idIs(e, id) ? removed : kept).push_back(std::move(e));
-            events = std::move(kept);
-            return true;
-        });
+    projecttext::EventChange change;
+    change.kind = projecttext::EventChange::Kind::RemoveAll;
+    change.eventId = stdText(eventId);
+    auto job = [projectId, change = std::move(change)] {
+        std::vector<Json> removed;
+        runEventChange(projectId, change, &removed);
         // The change is committed; media and notifications are best effort.
         try {
-            deleteUnshared(removed, QString());
+            deleteUnshared(Json(removed), QString());
         } catch (...) {
         }
         for (const Json& e : removed) Blocking::cancelEventReminder(e);
@@ -256,22 +284,20 @@ QCoro::Task<void> StorageService::deleteEventFromProject(QString projectId, QStr
 namespace {
 template <typename Edit>
 bool editEventReminders(const QString& projectId, const std::string& eventId, Edit edit) {
-    return editEvents(projectId, [&](Json& events) {
-        for (Json& stored : events) {
-            if (!idIs(stored, eventId)) continue;
-            Json next = stored;
-            std::vector<Json> reminders = Event::remindersFromJson(next);
-            edit(reminders);
-            next.erase("reminder");
-            if (!reminders.empty())
-                next["reminders"] = Json(reminders);
-            else
-                next.erase("reminders");
-            stored = std::move(next);
-            return true;
-        }
-        return false;
-    });
+    projecttext::EventChange change;
+    change.eventId = eventId;
+    change.change = [&](Json& stored) {
+        Json next = stored;
+        std::vector<Json> reminders = Event::remindersFromJson(next);
+        edit(reminders);
+        next.erase("reminder");
+        if (!reminders.empty())
+            next["reminders"] = Json(reminders);
+        else
+            next.erase("reminders");
+        stored = std::move(next);
+    };
+    return runEventChange(projectId, change);
 }
 }  // namespace
 
@@ -443,40 +469,20 @@ QCoro::Task<QString> StorageService::getMediaPath(QString kind) {
 
 QCoro::Task<std::vector<Json>> StorageService::loadAllReminders() {
     auto job = [] {
+        // The projects of loadProjects(), each read only as far as its rows need.
         std::vector<Json> rows;
-        for (const Project& p : Blocking::loadProjects()) {
-            // A value of the wrong kind skips that project or event only.
-            if (!p.is_object()) continue;
-            const Json* events = nullptr;
+        for (const Json& entry : Blocking::loadProjectsIndex()) {
+            if (!entry.is_object()) continue;
+            auto it = entry.find("id");
+            if (it == entry.end() || !it->is_string()) continue;
+            std::optional<Json> view;
             try {
-                events = &eventsOf(p);
-            } catch (const TypeError&) {
-                continue;
+                if (const auto bytes = projecttext::readProjectFile(QString::fromStdString(it->get_ref<const std::string&>())))
+                    view = projecttext::reminderView(*bytes);
+            } catch (...) {
+                continue;  // as a project that does not load
             }
-            for (const Json& e : *events) {
-                if (!e.is_object()) continue;
-                std::vector<Json> records;
-                try {
-                    records = Event::remindersFromJson(e);
-                } catch (const TypeError&) {
-                    continue;
-                }
-                for (const Json& r : records) {
-                    const auto at = timestamps::parse(json::textOr(r, "at"));
-                    if (!at) continue;
-                    Json row = Json::object();
-                    row["projectId"] = p.value("id", Json(""));
-                    row["projectName"] = p.contains("name") && p["name"].is_string() ? p["name"] : Json("");
-                    row["event"] = e;
-                    row["reminderId"] = r.contains("id") ? r["id"] : Json(nullptr);
-                    // The parsed time in the stored form: compared as text it
-                    // orders as time, and timestamps::parse gives it back exactly.
-                    row["at"] = stdText(timestamps::format(*at));
-                    row["note"] = r.contains("note") && r["note"].is_string() ? r["note"] : Json("");
-                    row["notificationId"] = r.contains("notificationId") ? r["notificationId"] : Json(nullptr);
-                    rows.push_back(std::move(row));
-                }
-            }
+            if (view) projecttext::appendReminderRows(std::move(*view), rows);
         }
         return rows;
     };
