@@ -234,6 +234,17 @@ bool isSystemOrOmitted(QStringView content) {
     if (content.isEmpty()) return false;
     const char16_t first = content[0].unicode() | 0x20;
     if (content[0].unicode() >= 0x80 || std::u16string_view(u"<iavsgdml").find(first) == std::u16string_view::npos) return false;
+    // Nor are most of the length of an entry: placeholders are whole, the
+    // notice is longer than any of them.
+    static constexpr auto kShape = [] {
+        std::pair<std::uint64_t, size_t> shape{0, std::numeric_limits<size_t>::max()};
+        for (const auto p : kPlaceholders) shape.first |= std::uint64_t(1) << p.size();
+        for (const auto p : kNoticePrefixes) shape.second = std::min(shape.second, p.size());
+        return shape;
+    }();
+    static_assert(std::ranges::all_of(kPlaceholders, [](auto p) { return p.size() < 64; }));
+    const size_t size = size_t(content.size());
+    if (size < kShape.second && (size >= 64 || !(kShape.first >> size & 1))) return false;
     // Lower-casing never shortens a text, so nothing longer than an entry can
     // equal it.
     for (const auto p : kPlaceholders)
@@ -343,23 +354,29 @@ public:
             newline_ = hit ? static_cast<const unsigned char*>(hit) - p_ : n_;
         }
         const qsizetype end = newline_;
-        if (scratch_.size() < end - pos_) scratch_.resize(end - pos_ + 64);
+        // Room for a whole block past the line's last character.
+        if (scratch_.size() < end - pos_ + 16) scratch_.resize(end - pos_ + 64);
         char16_t* const o = reinterpret_cast<char16_t*>(scratch_.data());
         char16_t* w = o;
         qsizetype k = pos_;
         while (k < end) {
             // Plain ASCII bytes in blocks; a "\r" among them ends the line,
-            // so the byte-wise path below sees it.
+            // so the byte-wise path below sees it. The line's last block may
+            // read past its end (never past the bytes): what it widens there
+            // lands beyond the line in the scratch buffer.
 #if defined(__SSE2__)
-            if (k + 16 <= end) {
+            if (k + 16 <= n_) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + k));
-                const int odd = _mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+                int odd = _mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+                const qsizetype left = end - k;
+                if (left < 16) odd &= (1 << left) - 1;
                 if (odd == 0) {
                     const __m128i zero = _mm_setzero_si128();
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(v, zero));
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(v, zero));
-                    w += 16;
-                    k += 16;
+                    const qsizetype step = std::min<qsizetype>(left, 16);
+                    w += step;
+                    k += step;
                     continue;
                 }
                 // Copy the plain bytes before the first odd one at once.
@@ -474,6 +491,11 @@ QStringView cleanSender(QStringView s) {
     return s.sliced(b, e - b);
 }
 
+// Equal texts, compared in line: these are short and compared per message.
+inline bool sameText(const QString& a, QStringView b) {
+    return a.size() == b.size() && (b.isEmpty() || std::memcmp(a.utf16(), b.utf16(), size_t(b.size()) * 2) == 0);
+}
+
 // Chats have few senders: one text per sender, shared by all its messages,
 // saves a string per message.
 class SenderTexts {
@@ -481,7 +503,7 @@ public:
     const QString& get(QStringView name) {
         for (size_t k = 0; k < kSize; ++k) {
             const size_t at = (next_ + kSize - 1 - k) % kSize;
-            if (used_[at] && recent_[at] == name) return recent_[at];
+            if (used_[at] && sameText(recent_[at], name)) return recent_[at];
         }
         const size_t at = next_;
         next_ = (next_ + 1) % kSize;
@@ -597,7 +619,7 @@ std::vector<ConversationMessage> whatsAppMessages(Lines& lines, qsizetype expect
         stamp[dateLen] = u' ';
         const qsizetype stampLen = dateLen + 1 + header24h(*m, stamp + dateLen + 1);
         const QStringView stampView(stamp, stampLen);
-        if (lastDateTime != stampView) lastDateTime = stampView.toString();
+        if (!sameText(lastDateTime, stampView)) lastDateTime = stampView.toString();
         sender = &senders.get(cleanSender(trim(m->rest.first(idx))));
         head = m->rest.sliced(idx + 2);
         if (!stable) {
@@ -1026,8 +1048,12 @@ std::vector<ConversationMessage> ConversationParser::parseSmsXml(const QString& 
 QStringList ConversationParser::detectParticipants(const std::vector<ConversationMessage>& messages) {
     QStringList out;
     QSet<QString> seen;
+    const QString* previous = nullptr;
     for (const auto& m : messages) {
-        if (seen.contains(m.sender)) continue;
+        // Runs of one sender mostly share one text: no look-up for those.
+        const bool again = previous && previous->constData() == m.sender.constData() && previous->size() == m.sender.size();
+        previous = &m.sender;
+        if (again || seen.contains(m.sender)) continue;
         seen.insert(m.sender);
         out.append(m.sender);
     }
