@@ -248,9 +248,9 @@ bool isSystemOrOmitted(QStringView content) {
     // Lower-casing never shortens a text, so nothing longer than an entry can
     // equal it.
     for (const auto p : kPlaceholders)
-        if (lowerMatches(content, p, true)) return true;
+        if (p[0] == first && size == p.size() && lowerMatches(content, p, true)) return true;
     for (const auto p : kNoticePrefixes)
-        if (lowerMatches(content, p, false)) return true;
+        if (p[0] == first && lowerMatches(content, p, false)) return true;
     return false;
 }
 
@@ -379,9 +379,12 @@ public:
                     k += step;
                     continue;
                 }
-                // Copy the plain bytes before the first odd one at once.
+                // The plain bytes before the first odd one: the whole block
+                // widened, of which what lies past them is written over next.
                 const int plain = __builtin_ctz(unsigned(odd));
-                for (int b = 0; b < plain; ++b) w[b] = p_[k + b];
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(v, zero));
                 w += plain;
                 k += plain;
             }
@@ -492,8 +495,14 @@ QStringView cleanSender(QStringView s) {
 }
 
 // Equal texts, compared in line: these are short and compared per message.
+// From the end, where the stamps of two messages differ: in their minutes.
 inline bool sameText(const QString& a, QStringView b) {
-    return a.size() == b.size() && (b.isEmpty() || std::memcmp(a.utf16(), b.utf16(), size_t(b.size()) * 2) == 0);
+    if (a.size() != b.size()) return false;
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.utf16());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.utf16());
+    for (qsizetype i = b.size(); i-- > 0;)
+        if (x[i] != y[i]) return false;
+    return true;
 }
 
 // Chats have few senders: one text per sender, shared by all its messages,
