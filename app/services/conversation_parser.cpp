@@ -873,6 +873,10 @@ SmsRead smsMessages(QStringView s) {
     SenderTexts senders;
     LocalMinutes minutes;
     const qsizetype n = s.size();
+    // Room for elements of a usual size at once (one of a few hundred
+    // characters); a backup of smaller ones grows as it must.
+    out.messages.reserve(size_t(n / 200));
+    moments.reserve(size_t(n / 200));
 
     auto add = [&](QStringView who, QString content, qint64 millis, bool isMe) {
         if (millis > kMaxMillis || millis < -kMaxMillis) {
@@ -886,15 +890,21 @@ SmsRead smsMessages(QStringView s) {
 
     qsizetype p = 0;
     qsizetype gt = -1;                  // the first ">" at or after the current sms element's attributes
-    qsizetype nextSms = -2, nextMms = -2;  // the next "<sms" and "<mms" at or after p (-1: none)
     qsizetype mmsClose = -2;            // the next "</mms>" found (-1: none left)
     QString hold;
     for (;;) {
-        if (nextSms != -1 && nextSms < p) nextSms = s.indexOf(u"<sms", p);
-        if (nextMms != -1 && nextMms < p) nextMms = s.indexOf(u"<mms", p);
-        if (nextSms < 0 && nextMms < 0) break;
-        const bool isSms = nextMms < 0 || (nextSms >= 0 && nextSms < nextMms);
-        p = isSms ? nextSms : nextMms;
+        // The next "<sms" or "<mms": a search for "<" alone, as few others
+        // stand in a backup.
+        qsizetype next = -1;
+        for (qsizetype q = p < n ? s.indexOf(u'<', p) : -1; q >= 0 && q + 3 < n; q = s.indexOf(u'<', q + 1)) {
+            if ((s[q + 1] == u's' || s[q + 1] == u'm') && s[q + 2] == u'm' && s[q + 3] == u's') {
+                next = q;
+                break;
+            }
+        }
+        if (next < 0) break;
+        const bool isSms = s[next + 1] == u's';
+        p = next;
         const qsizetype start = p + 5;
         if (p + 4 >= n || !isWhite(s[p + 4].unicode())) {
             ++p;
@@ -958,6 +968,8 @@ SmsRead smsMessages(QStringView s) {
         const QStringView name = contactName(contact);
         add(name.isEmpty() ? cleanSender(address) : name, std::move(text), millis, isMe);
     }
+    // Backups mostly list by thread, but one of a single thread is in order already.
+    if (std::is_sorted(moments.begin(), moments.end())) return out;
     std::vector<size_t> order(out.messages.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return moments[a] < moments[b]; });
