@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <numeric>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -349,49 +348,44 @@ public:
 
     bool next(QStringView& line, bool& stable) {
         if (done_ || failed_) return false;
-        if (newline_ < pos_) {
-            const void* hit = pos_ < n_ ? std::memchr(p_ + pos_, '\n', size_t(n_ - pos_)) : nullptr;
-            newline_ = hit ? static_cast<const unsigned char*>(hit) - p_ : n_;
-        }
-        const qsizetype end = newline_;
-        // Room for a whole block past the line's last character.
-        if (scratch_.size() < end - pos_ + 16) scratch_.resize(end - pos_ + 64);
-        char16_t* const o = reinterpret_cast<char16_t*>(scratch_.data());
+        char16_t* o = reinterpret_cast<char16_t*>(scratch_.data());
         char16_t* w = o;
         qsizetype k = pos_;
-        while (k < end) {
-            // Plain ASCII bytes in blocks; a "\r" among them ends the line,
-            // so the byte-wise path below sees it. The line's last block may
-            // read past its end (never past the bytes): what it widens there
-            // lands beyond the line in the scratch buffer.
+        for (;;) {
+            // Room for a whole block at w.
+            if (w + 16 > o + scratch_.size()) {
+                const qsizetype used = w - o;
+                scratch_.resize(scratch_.size() * 2);
+                o = reinterpret_cast<char16_t*>(scratch_.data());
+                w = o + used;
+            }
+            // Plain ASCII bytes in blocks, up to the first odd byte: a line
+            // break, or a byte of a multi-byte sequence, which the byte-wise
+            // path below sees. The block is widened whole; what lies past the
+            // plain bytes is written over next. Blocks may read past the line
+            // (never past the bytes).
 #if defined(__SSE2__)
             if (k + 16 <= n_) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + k));
-                int odd = _mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-                const qsizetype left = end - k;
-                if (left < 16) odd &= (1 << left) - 1;
-                if (odd == 0) {
-                    const __m128i zero = _mm_setzero_si128();
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(v, zero));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(v, zero));
-                    const qsizetype step = std::min<qsizetype>(left, 16);
-                    w += step;
-                    k += step;
-                    continue;
-                }
-                // The plain bytes before the first odd one: the whole block
-                // widened, of which what lies past them is written over next.
-                const int plain = __builtin_ctz(unsigned(odd));
+                const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+                const int odd = _mm_movemask_epi8(_mm_or_si128(v, breaks));
                 const __m128i zero = _mm_setzero_si128();
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(v, zero));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(v, zero));
+                if (odd == 0) {
+                    w += 16;
+                    k += 16;
+                    continue;
+                }
+                const int plain = __builtin_ctz(unsigned(odd));
                 w += plain;
                 k += plain;
             }
 #endif
+            if (k >= n_) break;
             const unsigned char b0 = p_[k];
             if (b0 < 0x80) {
-                if (b0 == '\r') break;
+                if (b0 == '\r' || b0 == '\n') break;
                 *w++ = b0;
                 ++k;
                 continue;
@@ -399,7 +393,7 @@ public:
             char32_t cp;
             {
                 const qsizetype len = b0 < 0xc2 ? 0 : b0 < 0xe0 ? 2 : b0 < 0xf0 ? 3 : b0 < 0xf5 ? 4 : 0;
-                if (len == 0 || k + len > end) return fail();
+                if (len == 0 || k + len > n_) return fail();
                 const unsigned char b1 = p_[k + 1];
                 // The second byte's range rules out overlong forms, surrogates
                 // and code points beyond U+10FFFF.
@@ -439,9 +433,9 @@ private:
     }
     const unsigned char* p_;
     qsizetype n_;
-    qsizetype pos_ = 0, newline_ = -1;
+    qsizetype pos_ = 0;
     bool done_ = false, failed_ = false;
-    QString scratch_;
+    QString scratch_{1024, Qt::Uninitialized};
 };
 
 bool isBlank(QStringView line) { return trim(line).isEmpty(); }
@@ -496,7 +490,7 @@ QStringView cleanSender(QStringView s) {
 
 // Equal texts, compared in line: these are short and compared per message.
 // From the end, where the stamps of two messages differ: in their minutes.
-inline bool sameText(const QString& a, QStringView b) {
+inline bool sameText(QStringView a, QStringView b) {
     if (a.size() != b.size()) return false;
     const char16_t* x = reinterpret_cast<const char16_t*>(a.utf16());
     const char16_t* y = reinterpret_cast<const char16_t*>(b.utf16());
@@ -737,21 +731,22 @@ struct Attributes {
     template <size_t N>
     Attributes(QStringView a, const std::array<std::u16string_view, N>& names) {
         static_assert(N <= kMax);
-        bool inValue = false;
         qsizetype i = 0;
         const qsizetype n = a.size();
         while (i < n) {
             const QChar ch = a[i];
             if (ch == u'"') {
-                inValue = !inValue;
-                ++i;
+                // A quoted value holds nothing to look at: on past its
+                // closing quote (an unclosed one runs to the end).
+                const qsizetype close = a.indexOf(u'"', i + 1);
+                i = close < 0 ? n : close + 1;
                 continue;
             }
-            if (!inValue && (i == 0 || isWhite(a[i - 1].unicode()))) {
+            if (i == 0 || isWhite(a[i - 1].unicode())) {
                 bool matched = false;
                 for (size_t k = 0; k < N && !matched; ++k) {
                     const QStringView name(names[k].data(), qsizetype(names[k].size()));
-                    if (found[k] || ch != name[0] || !a.sliced(i).startsWith(name)) continue;
+                    if (found[k] || ch != name[0] || n - i < name.size() || !sameText(a.sliced(i, name.size()), name)) continue;
                     const qsizetype eq = i + name.size();
                     if (eq + 1 >= n || a[eq] != u'=' || a[eq + 1] != u'"') continue;
                     const qsizetype start = eq + 2;
@@ -850,7 +845,7 @@ private:
 // What backup tools write for a number without a contact: no name at all.
 QStringView contactName(QStringView raw) {
     const QStringView name = cleanSender(raw);
-    return name == u"(Unknown)" ? QStringView() : name;
+    return sameText(name, u"(Unknown)") ? QStringView() : name;
 }
 
 // Who wrote an SMS message: types 2 (sent), 4 (outbox), 5 (failed) and 6
@@ -953,7 +948,7 @@ SmsRead smsMessages(QStringView s) {
             }
             const Attributes part(body.sliced(at, end - at), kPartNames);
             q = end + 1;
-            if (part.view(partType, hold) != u"text/plain") continue;
+            if (!sameText(part.view(partType, hold), u"text/plain")) continue;
             const QString piece = part.value(partText);
             if (piece.isEmpty()) continue;
             if (!text.isEmpty()) text += u'\n';
@@ -970,12 +965,14 @@ SmsRead smsMessages(QStringView s) {
     }
     // Backups mostly list by thread, but one of a single thread is in order already.
     if (std::is_sorted(moments.begin(), moments.end())) return out;
-    std::vector<size_t> order(out.messages.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return moments[a] < moments[b]; });
+    // Stable by time: equal moments keep document order. The pairs sort in
+    // place of the messages, which then move once.
+    std::vector<std::pair<qint64, size_t>> order(out.messages.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = {moments[i], i};
+    std::sort(order.begin(), order.end());
     std::vector<ConversationMessage> sorted;
     sorted.reserve(out.messages.size());
-    for (size_t i : order) sorted.push_back(std::move(out.messages[i]));
+    for (const auto& [moment, i] : order) sorted.push_back(std::move(out.messages[i]));
     out.messages = std::move(sorted);
     return out;
 }
