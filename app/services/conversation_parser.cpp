@@ -15,7 +15,10 @@
 #endif
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -425,6 +428,8 @@ public:
         return true;
     }
     bool failed() const { return failed_; }
+    // Where the next line begins.
+    qsizetype position() const { return pos_; }
 
 private:
     bool fail() {
@@ -634,6 +639,20 @@ std::vector<ConversationMessage> whatsAppMessages(Lines& lines, qsizetype expect
     }
     flush();
     return out;
+}
+
+// Where the first header line after the line holding `from` begins, or -1
+// when there is none (or the bytes are malformed on the way).
+qsizetype headerLineAfter(QByteArrayView bytes, qsizetype from) {
+    const void* hit = from < bytes.size() ? std::memchr(bytes.data() + from, '\n', size_t(bytes.size() - from)) : nullptr;
+    if (!hit) return -1;
+    const qsizetype after = static_cast<const char*>(hit) - bytes.data() + 1;
+    ByteLines lines(bytes.sliced(after));
+    QStringView line;
+    bool stable;
+    for (qsizetype start = 0; lines.next(line, stable); start = lines.position())
+        if (ConversationParser::_matchAnyHeader(line)) return after + start;
+    return -1;
 }
 
 // --- SMS backups --------------------------------------------------------
@@ -1117,23 +1136,74 @@ std::optional<ParseResult> ConversationParser::parseUtf8(QByteArrayView bytes) {
     // A text export is read line by line from the bytes; anything else (or a
     // file found malformed on the way) is decoded whole first.
     if (headerInFirstLines(ByteLines(bytes))) {
-        // One message a line at most: room for them all at once.
-        const qsizetype lines = 1 + countNewlines(bytes);
-        ByteLines source(bytes);
-        ParseResult r;
-        r.source = QStringLiteral("whatsapp");
-        r.messages = whatsAppMessages(source, lines);
-        if (!source.failed()) {
-            r.participants = detectParticipants(r.messages);
-            r.participantsText = r.participants.join(QStringLiteral(", "));
-            return r;
-        }
-        return std::nullopt;
+        // Large exports are read in parts side by side, a few megabytes each
+        // at least, so that starting a thread is worth it.
+        constexpr qsizetype kPartBytes = 4 << 20;
+        const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+        return _parseUtf8(bytes, int(std::min<qsizetype>({4, cores, 1 + bytes.size() / kPartBytes})));
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes);
     if (utf8.hasError()) return std::nullopt;
     return parse(text);
+}
+
+std::optional<ParseResult> ConversationParser::_parseUtf8(QByteArrayView bytes, int parts) {
+    // Every header line closes the message before it, so the export splits
+    // into parts that each begin at one and read alike on their own.
+    std::vector<qsizetype> cuts{0};
+    for (int k = 1; k < parts; ++k) {
+        const qsizetype at = headerLineAfter(bytes, std::max(cuts.back(), bytes.size() * k / parts));
+        if (at < 0) break;
+        cuts.push_back(at);
+    }
+    cuts.push_back(bytes.size());
+    const size_t n = cuts.size() - 1;
+
+    struct Part {
+        std::vector<ConversationMessage> messages;
+        bool failed = false;
+        std::exception_ptr error;
+    };
+    std::vector<Part> read(n);
+    auto readPart = [&](size_t k, qsizetype expected) {
+        try {
+            const QByteArrayView part = bytes.sliced(cuts[k], cuts[k + 1] - cuts[k]);
+            // One message a line at most: room for them all at once; the first
+            // part makes room for every part's.
+            ByteLines source(part);
+            read[k].messages = whatsAppMessages(source, expected > 0 ? expected : 1 + countNewlines(part));
+            read[k].failed = source.failed();
+        } catch (...) {
+            read[k].error = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> others;
+        for (size_t k = 1; k < n; ++k) {
+            try {
+                others.emplace_back(readPart, k, qsizetype(0));
+            } catch (const std::system_error&) {
+                readPart(k, 0);  // no thread to be had: read it here
+            }
+        }
+        readPart(0, 1 + countNewlines(bytes));
+    }
+    ParseResult r;
+    r.source = QStringLiteral("whatsapp");
+    r.messages = std::move(read[0].messages);
+    for (auto& part : read) {
+        if (part.error) std::rethrow_exception(part.error);
+        if (part.failed) return std::nullopt;
+    }
+    for (size_t k = 1; k < n; ++k) {
+        r.messages.insert(r.messages.end(), std::make_move_iterator(read[k].messages.begin()),
+                          std::make_move_iterator(read[k].messages.end()));
+        read[k].messages = {};
+    }
+    r.participants = detectParticipants(r.messages);
+    r.participantsText = r.participants.join(QStringLiteral(", "));
+    return r;
 }
 
 ParseResult ConversationParser::parseBytes(QByteArrayView bytes) {
