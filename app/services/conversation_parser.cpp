@@ -782,7 +782,10 @@ struct Attributes {
                 }
                 if (matched) continue;
             }
-            ++i;
+            // No name can begin before the next blank or quote.
+            if (isWhite(ch.unicode())) ++i;
+            else
+                while (i < n && a[i] != u'"' && !isWhite(a[i].unicode())) ++i;
         }
     }
     QString value(size_t k) const { return found[k] ? decodeXml(raw[k]) : QString(); }
