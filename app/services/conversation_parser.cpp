@@ -21,6 +21,7 @@
 #include <thread>
 
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/mman.h>
 #endif
 
@@ -1142,7 +1143,12 @@ std::optional<ParseResult> ConversationParser::parseUtf8(QByteArrayView bytes) {
         // Large exports are read in parts side by side, a few megabytes each
         // at least, so that starting a thread is worth it.
         constexpr qsizetype kPartBytes = 4 << 20;
-        const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+        int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+#if defined(__linux__)
+        // The cores this process may run on, which may be fewer.
+        cpu_set_t allowed;
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = std::max(1, CPU_COUNT(&allowed));
+#endif
         return _parseUtf8(bytes, int(std::min<qsizetype>({4, cores, 1 + bytes.size() / kPartBytes})));
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
