@@ -254,7 +254,10 @@ int main(int argc, char** argv) {
     digestMode = argc > 1 && std::string(argv[1]) == "--digest";
     if (argc > 2 && std::string(argv[1]) == "--file") {  // one parse of a file, for a profiler
         QCoreApplication app(argc, argv);
-        std::printf("%zu messages\n", readDecodeParse(QString::fromLocal8Bit(argv[2]), false).messages.size());
+        const auto t0 = std::chrono::steady_clock::now();
+        const ParseResult r = readDecodeParse(QString::fromLocal8Bit(argv[2]), false);
+        const auto t1 = std::chrono::steady_clock::now();
+        std::printf("%zu messages  %.3f s\n", r.messages.size(), std::chrono::duration<double>(t1 - t0).count());
         return 0;
     }
     std::printf("in memory: parse of the decoded text\n");

@@ -15,10 +15,13 @@
 #endif
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
-#include <numeric>
+#include <system_error>
+#include <thread>
 
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/mman.h>
 #endif
 
@@ -234,12 +237,23 @@ bool isSystemOrOmitted(QStringView content) {
     if (content.isEmpty()) return false;
     const char16_t first = content[0].unicode() | 0x20;
     if (content[0].unicode() >= 0x80 || std::u16string_view(u"<iavsgdml").find(first) == std::u16string_view::npos) return false;
+    // Nor are most of the length of an entry: placeholders are whole, the
+    // notice is longer than any of them.
+    static constexpr auto kShape = [] {
+        std::pair<std::uint64_t, size_t> shape{0, std::numeric_limits<size_t>::max()};
+        for (const auto p : kPlaceholders) shape.first |= std::uint64_t(1) << p.size();
+        for (const auto p : kNoticePrefixes) shape.second = std::min(shape.second, p.size());
+        return shape;
+    }();
+    static_assert(std::ranges::all_of(kPlaceholders, [](auto p) { return p.size() < 64; }));
+    const size_t size = size_t(content.size());
+    if (size < kShape.second && (size >= 64 || !(kShape.first >> size & 1))) return false;
     // Lower-casing never shortens a text, so nothing longer than an entry can
     // equal it.
     for (const auto p : kPlaceholders)
-        if (lowerMatches(content, p, true)) return true;
+        if (p[0] == first && size == p.size() && lowerMatches(content, p, true)) return true;
     for (const auto p : kNoticePrefixes)
-        if (lowerMatches(content, p, false)) return true;
+        if (p[0] == first && lowerMatches(content, p, false)) return true;
     return false;
 }
 
@@ -338,40 +352,44 @@ public:
 
     bool next(QStringView& line, bool& stable) {
         if (done_ || failed_) return false;
-        if (newline_ < pos_) {
-            const void* hit = pos_ < n_ ? std::memchr(p_ + pos_, '\n', size_t(n_ - pos_)) : nullptr;
-            newline_ = hit ? static_cast<const unsigned char*>(hit) - p_ : n_;
-        }
-        const qsizetype end = newline_;
-        if (scratch_.size() < end - pos_) scratch_.resize(end - pos_ + 64);
-        char16_t* const o = reinterpret_cast<char16_t*>(scratch_.data());
+        char16_t* o = reinterpret_cast<char16_t*>(scratch_.data());
         char16_t* w = o;
         qsizetype k = pos_;
-        while (k < end) {
-            // Plain ASCII bytes in blocks; a "\r" among them ends the line,
-            // so the byte-wise path below sees it.
+        for (;;) {
+            // Room for a whole block at w.
+            if (w + 16 > o + scratch_.size()) {
+                const qsizetype used = w - o;
+                scratch_.resize(scratch_.size() * 2);
+                o = reinterpret_cast<char16_t*>(scratch_.data());
+                w = o + used;
+            }
+            // Plain ASCII bytes in blocks, up to the first odd byte: a line
+            // break, or a byte of a multi-byte sequence, which the byte-wise
+            // path below sees. The block is widened whole; what lies past the
+            // plain bytes is written over next. Blocks may read past the line
+            // (never past the bytes).
 #if defined(__SSE2__)
-            if (k + 16 <= end) {
+            if (k + 16 <= n_) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + k));
-                const int odd = _mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+                const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+                const int odd = _mm_movemask_epi8(_mm_or_si128(v, breaks));
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(v, zero));
                 if (odd == 0) {
-                    const __m128i zero = _mm_setzero_si128();
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(v, zero));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(v, zero));
                     w += 16;
                     k += 16;
                     continue;
                 }
-                // Copy the plain bytes before the first odd one at once.
                 const int plain = __builtin_ctz(unsigned(odd));
-                for (int b = 0; b < plain; ++b) w[b] = p_[k + b];
                 w += plain;
                 k += plain;
             }
 #endif
+            if (k >= n_) break;
             const unsigned char b0 = p_[k];
             if (b0 < 0x80) {
-                if (b0 == '\r') break;
+                if (b0 == '\r' || b0 == '\n') break;
                 *w++ = b0;
                 ++k;
                 continue;
@@ -379,7 +397,7 @@ public:
             char32_t cp;
             {
                 const qsizetype len = b0 < 0xc2 ? 0 : b0 < 0xe0 ? 2 : b0 < 0xf0 ? 3 : b0 < 0xf5 ? 4 : 0;
-                if (len == 0 || k + len > end) return fail();
+                if (len == 0 || k + len > n_) return fail();
                 const unsigned char b1 = p_[k + 1];
                 // The second byte's range rules out overlong forms, surrogates
                 // and code points beyond U+10FFFF.
@@ -411,6 +429,8 @@ public:
         return true;
     }
     bool failed() const { return failed_; }
+    // Where the next line begins.
+    qsizetype position() const { return pos_; }
 
 private:
     bool fail() {
@@ -419,9 +439,9 @@ private:
     }
     const unsigned char* p_;
     qsizetype n_;
-    qsizetype pos_ = 0, newline_ = -1;
+    qsizetype pos_ = 0;
     bool done_ = false, failed_ = false;
-    QString scratch_;
+    QString scratch_{1024, Qt::Uninitialized};
 };
 
 bool isBlank(QStringView line) { return trim(line).isEmpty(); }
@@ -474,6 +494,17 @@ QStringView cleanSender(QStringView s) {
     return s.sliced(b, e - b);
 }
 
+// Equal texts, compared in line: these are short and compared per message.
+// From the end, where the stamps of two messages differ: in their minutes.
+inline bool sameText(QStringView a, QStringView b) {
+    if (a.size() != b.size()) return false;
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.utf16());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.utf16());
+    for (qsizetype i = b.size(); i-- > 0;)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
 // Chats have few senders: one text per sender, shared by all its messages,
 // saves a string per message.
 class SenderTexts {
@@ -481,7 +512,7 @@ public:
     const QString& get(QStringView name) {
         for (size_t k = 0; k < kSize; ++k) {
             const size_t at = (next_ + kSize - 1 - k) % kSize;
-            if (used_[at] && recent_[at] == name) return recent_[at];
+            if (used_[at] && sameText(recent_[at], name)) return recent_[at];
         }
         const size_t at = next_;
         next_ = (next_ + 1) % kSize;
@@ -597,7 +628,7 @@ std::vector<ConversationMessage> whatsAppMessages(Lines& lines, qsizetype expect
         stamp[dateLen] = u' ';
         const qsizetype stampLen = dateLen + 1 + header24h(*m, stamp + dateLen + 1);
         const QStringView stampView(stamp, stampLen);
-        if (lastDateTime != stampView) lastDateTime = stampView.toString();
+        if (!sameText(lastDateTime, stampView)) lastDateTime = stampView.toString();
         sender = &senders.get(cleanSender(trim(m->rest.first(idx))));
         head = m->rest.sliced(idx + 2);
         if (!stable) {
@@ -609,6 +640,20 @@ std::vector<ConversationMessage> whatsAppMessages(Lines& lines, qsizetype expect
     }
     flush();
     return out;
+}
+
+// Where the first header line after the line holding `from` begins, or -1
+// when there is none (or the bytes are malformed on the way).
+qsizetype headerLineAfter(QByteArrayView bytes, qsizetype from) {
+    const void* hit = from < bytes.size() ? std::memchr(bytes.data() + from, '\n', size_t(bytes.size() - from)) : nullptr;
+    if (!hit) return -1;
+    const qsizetype after = static_cast<const char*>(hit) - bytes.data() + 1;
+    ByteLines lines(bytes.sliced(after));
+    QStringView line;
+    bool stable;
+    for (qsizetype start = 0; lines.next(line, stable); start = lines.position())
+        if (ConversationParser::_matchAnyHeader(line)) return after + start;
+    return -1;
 }
 
 // --- SMS backups --------------------------------------------------------
@@ -706,21 +751,22 @@ struct Attributes {
     template <size_t N>
     Attributes(QStringView a, const std::array<std::u16string_view, N>& names) {
         static_assert(N <= kMax);
-        bool inValue = false;
         qsizetype i = 0;
         const qsizetype n = a.size();
         while (i < n) {
             const QChar ch = a[i];
             if (ch == u'"') {
-                inValue = !inValue;
-                ++i;
+                // A quoted value holds nothing to look at: on past its
+                // closing quote (an unclosed one runs to the end).
+                const qsizetype close = a.indexOf(u'"', i + 1);
+                i = close < 0 ? n : close + 1;
                 continue;
             }
-            if (!inValue && (i == 0 || isWhite(a[i - 1].unicode()))) {
+            if (i == 0 || isWhite(a[i - 1].unicode())) {
                 bool matched = false;
                 for (size_t k = 0; k < N && !matched; ++k) {
                     const QStringView name(names[k].data(), qsizetype(names[k].size()));
-                    if (found[k] || ch != name[0] || !a.sliced(i).startsWith(name)) continue;
+                    if (found[k] || ch != name[0] || n - i < name.size() || !sameText(a.sliced(i, name.size()), name)) continue;
                     const qsizetype eq = i + name.size();
                     if (eq + 1 >= n || a[eq] != u'=' || a[eq + 1] != u'"') continue;
                     const qsizetype start = eq + 2;
@@ -737,7 +783,10 @@ struct Attributes {
                 }
                 if (matched) continue;
             }
-            ++i;
+            // No name can begin before the next blank or quote.
+            if (isWhite(ch.unicode())) ++i;
+            else
+                while (i < n && a[i] != u'"' && !isWhite(a[i].unicode())) ++i;
         }
     }
     QString value(size_t k) const { return found[k] ? decodeXml(raw[k]) : QString(); }
@@ -819,7 +868,7 @@ private:
 // What backup tools write for a number without a contact: no name at all.
 QStringView contactName(QStringView raw) {
     const QStringView name = cleanSender(raw);
-    return name == u"(Unknown)" ? QStringView() : name;
+    return sameText(name, u"(Unknown)") ? QStringView() : name;
 }
 
 // Who wrote an SMS message: types 2 (sent), 4 (outbox), 5 (failed) and 6
@@ -842,6 +891,10 @@ SmsRead smsMessages(QStringView s) {
     SenderTexts senders;
     LocalMinutes minutes;
     const qsizetype n = s.size();
+    // Room for elements of a usual size at once (one of a few hundred
+    // characters); a backup of smaller ones grows as it must.
+    out.messages.reserve(size_t(n / 200));
+    moments.reserve(size_t(n / 200));
 
     auto add = [&](QStringView who, QString content, qint64 millis, bool isMe) {
         if (millis > kMaxMillis || millis < -kMaxMillis) {
@@ -855,15 +908,21 @@ SmsRead smsMessages(QStringView s) {
 
     qsizetype p = 0;
     qsizetype gt = -1;                  // the first ">" at or after the current sms element's attributes
-    qsizetype nextSms = -2, nextMms = -2;  // the next "<sms" and "<mms" at or after p (-1: none)
     qsizetype mmsClose = -2;            // the next "</mms>" found (-1: none left)
     QString hold;
     for (;;) {
-        if (nextSms != -1 && nextSms < p) nextSms = s.indexOf(u"<sms", p);
-        if (nextMms != -1 && nextMms < p) nextMms = s.indexOf(u"<mms", p);
-        if (nextSms < 0 && nextMms < 0) break;
-        const bool isSms = nextMms < 0 || (nextSms >= 0 && nextSms < nextMms);
-        p = isSms ? nextSms : nextMms;
+        // The next "<sms" or "<mms": a search for "<" alone, as few others
+        // stand in a backup.
+        qsizetype next = -1;
+        for (qsizetype q = p < n ? s.indexOf(u'<', p) : -1; q >= 0 && q + 3 < n; q = s.indexOf(u'<', q + 1)) {
+            if ((s[q + 1] == u's' || s[q + 1] == u'm') && s[q + 2] == u'm' && s[q + 3] == u's') {
+                next = q;
+                break;
+            }
+        }
+        if (next < 0) break;
+        const bool isSms = s[next + 1] == u's';
+        p = next;
         const qsizetype start = p + 5;
         if (p + 4 >= n || !isWhite(s[p + 4].unicode())) {
             ++p;
@@ -912,7 +971,7 @@ SmsRead smsMessages(QStringView s) {
             }
             const Attributes part(body.sliced(at, end - at), kPartNames);
             q = end + 1;
-            if (part.view(partType, hold) != u"text/plain") continue;
+            if (!sameText(part.view(partType, hold), u"text/plain")) continue;
             const QString piece = part.value(partText);
             if (piece.isEmpty()) continue;
             if (!text.isEmpty()) text += u'\n';
@@ -927,12 +986,16 @@ SmsRead smsMessages(QStringView s) {
         const QStringView name = contactName(contact);
         add(name.isEmpty() ? cleanSender(address) : name, std::move(text), millis, isMe);
     }
-    std::vector<size_t> order(out.messages.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return moments[a] < moments[b]; });
+    // Backups mostly list by thread, but one of a single thread is in order already.
+    if (std::is_sorted(moments.begin(), moments.end())) return out;
+    // Stable by time: equal moments keep document order. The pairs sort in
+    // place of the messages, which then move once.
+    std::vector<std::pair<qint64, size_t>> order(out.messages.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = {moments[i], i};
+    std::sort(order.begin(), order.end());
     std::vector<ConversationMessage> sorted;
     sorted.reserve(out.messages.size());
-    for (size_t i : order) sorted.push_back(std::move(out.messages[i]));
+    for (const auto& [moment, i] : order) sorted.push_back(std::move(out.messages[i]));
     out.messages = std::move(sorted);
     return out;
 }
@@ -1026,8 +1089,12 @@ std::vector<ConversationMessage> ConversationParser::parseSmsXml(const QString& 
 QStringList ConversationParser::detectParticipants(const std::vector<ConversationMessage>& messages) {
     QStringList out;
     QSet<QString> seen;
+    const QString* previous = nullptr;
     for (const auto& m : messages) {
-        if (seen.contains(m.sender)) continue;
+        // Runs of one sender mostly share one text: no look-up for those.
+        const bool again = previous && previous->constData() == m.sender.constData() && previous->size() == m.sender.size();
+        previous = &m.sender;
+        if (again || seen.contains(m.sender)) continue;
         seen.insert(m.sender);
         out.append(m.sender);
     }
@@ -1073,23 +1140,79 @@ std::optional<ParseResult> ConversationParser::parseUtf8(QByteArrayView bytes) {
     // A text export is read line by line from the bytes; anything else (or a
     // file found malformed on the way) is decoded whole first.
     if (headerInFirstLines(ByteLines(bytes))) {
-        // One message a line at most: room for them all at once.
-        const qsizetype lines = 1 + countNewlines(bytes);
-        ByteLines source(bytes);
-        ParseResult r;
-        r.source = QStringLiteral("whatsapp");
-        r.messages = whatsAppMessages(source, lines);
-        if (!source.failed()) {
-            r.participants = detectParticipants(r.messages);
-            r.participantsText = r.participants.join(QStringLiteral(", "));
-            return r;
-        }
-        return std::nullopt;
+        // Large exports are read in parts side by side, a few megabytes each
+        // at least, so that starting a thread is worth it.
+        constexpr qsizetype kPartBytes = 4 << 20;
+        int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+#if defined(__linux__)
+        // The cores this process may run on, which may be fewer.
+        cpu_set_t allowed;
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = std::max(1, CPU_COUNT(&allowed));
+#endif
+        return _parseUtf8(bytes, int(std::min<qsizetype>({4, cores, 1 + bytes.size() / kPartBytes})));
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes);
     if (utf8.hasError()) return std::nullopt;
     return parse(text);
+}
+
+std::optional<ParseResult> ConversationParser::_parseUtf8(QByteArrayView bytes, int parts) {
+    // Every header line closes the message before it, so the export splits
+    // into parts that each begin at one and read alike on their own.
+    std::vector<qsizetype> cuts{0};
+    for (int k = 1; k < parts; ++k) {
+        const qsizetype at = headerLineAfter(bytes, std::max(cuts.back(), bytes.size() * k / parts));
+        if (at < 0) break;
+        cuts.push_back(at);
+    }
+    cuts.push_back(bytes.size());
+    const size_t n = cuts.size() - 1;
+
+    struct Part {
+        std::vector<ConversationMessage> messages;
+        bool failed = false;
+        std::exception_ptr error;
+    };
+    std::vector<Part> read(n);
+    auto readPart = [&](size_t k, qsizetype expected) {
+        try {
+            const QByteArrayView part = bytes.sliced(cuts[k], cuts[k + 1] - cuts[k]);
+            // One message a line at most: room for them all at once; the first
+            // part makes room for every part's.
+            ByteLines source(part);
+            read[k].messages = whatsAppMessages(source, expected > 0 ? expected : 1 + countNewlines(part));
+            read[k].failed = source.failed();
+        } catch (...) {
+            read[k].error = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> others;
+        for (size_t k = 1; k < n; ++k) {
+            try {
+                others.emplace_back(readPart, k, qsizetype(0));
+            } catch (const std::system_error&) {
+                readPart(k, 0);  // no thread to be had: read it here
+            }
+        }
+        readPart(0, 1 + countNewlines(bytes));
+    }
+    ParseResult r;
+    r.source = QStringLiteral("whatsapp");
+    r.messages = std::move(read[0].messages);
+    for (auto& part : read) {
+        if (part.error) std::rethrow_exception(part.error);
+        if (part.failed) return std::nullopt;
+    }
+    for (size_t k = 1; k < n; ++k) {
+        r.messages.insert(r.messages.end(), std::make_move_iterator(read[k].messages.begin()),
+                          std::make_move_iterator(read[k].messages.end()));
+        read[k].messages = {};
+    }
+    r.participants = detectParticipants(r.messages);
+    r.participantsText = r.participants.join(QStringLiteral(", "));
+    return r;
 }
 
 ParseResult ConversationParser::parseBytes(QByteArrayView bytes) {

@@ -35,6 +35,9 @@ public:
     static ParseResult parseBytes(QByteArrayView bytes);
     // Strict UTF-8 only: std::nullopt when the bytes are not valid UTF-8.
     static std::optional<ParseResult> parseUtf8(QByteArrayView bytes);
+    // parseUtf8() of a text export, read in up to `parts` parts side by side;
+    // the same answer for any number of parts.
+    static std::optional<ParseResult> _parseUtf8(QByteArrayView bytes, int parts);
 
     // "whatsapp", "sms" or "other".
     static QString detectSource(const QString& text);

@@ -578,6 +578,41 @@ TEST(ConversationParserBytes, AgreesWithTheDecodedText) {
               QString::fromUtf16(u"caf\u00e9"));
 }
 
+TEST(ConversationParserBytes, ReadInPartsAnswersAsInOne) {
+    // Parts begin at header lines; whatever falls between two must stay with
+    // the message before: further lines, blank ones, notices, near-headers.
+    QByteArray chat;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        chat += "1/2/24, 10:" + QByteArray::number(10 + i % 50) + " - Ana: first " + n + "\r\n";
+        if (i % 3 == 0) chat += "  more of " + n + "\n\n1/2/24 not a header " + n + "\n";
+        if (i % 5 == 0) chat += "1/2/24, 10:00 - Luis added Eva\n";
+        if (i % 7 == 0) chat += "[3/7/24, 9:41:00\xe2\x80\xafPM] \xe2\x80\xaa+34 600\xe2\x80\xac: caf\xc3\xa9 \xf0\x9f\x98\x80\r";
+        if (i % 11 == 0) chat += "1/2/24, 10:00 - Eva: <Media omitted>\n";
+    }
+    const auto whole = ConversationParser::_parseUtf8(chat, 1);
+    ASSERT_TRUE(whole.has_value());
+    ASSERT_GT(whole->messages.size(), 40u);
+    for (int parts = 2; parts <= 9; ++parts) {
+        SCOPED_TRACE(parts);
+        const auto got = ConversationParser::_parseUtf8(chat, parts);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->messages, whole->messages);
+        EXPECT_EQ(got->participants, whole->participants);
+        EXPECT_EQ(got->participantsText, whole->participantsText);
+        // A malformed byte in any part fails the whole read.
+        EXPECT_FALSE(ConversationParser::_parseUtf8(chat + "1/2/24, 11:00 - Ana: \xff\n", parts).has_value());
+        EXPECT_FALSE(ConversationParser::_parseUtf8("1/2/24, 9:00 - Ana: \xc3\n" + chat, parts).has_value());
+    }
+    // An export large enough to be read in parts by itself.
+    QByteArray large;
+    while (large.size() < (9 << 20)) large += chat;
+    const ParseResult got = ConversationParser::parseBytes(large);
+    const ParseResult want = ConversationParser::parse(QString::fromUtf8(large));
+    EXPECT_EQ(got.messages, want.messages);
+    EXPECT_EQ(got.participants, want.participants);
+}
+
 TEST(ConversationParserRobustness, OddInputsNeitherCrashNorHang) {
     const QString longLine(1'000'000, u'a');
     {

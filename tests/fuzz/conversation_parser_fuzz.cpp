@@ -98,7 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool valid = !strict.hasError();
         if (!valid) decoded = QString::fromLatin1(raw);
         const ParseResult want = ConversationParser::parse(decoded);
-        CHECK(ConversationParser::parseUtf8(raw).has_value() == valid);
+        const auto strictRead = ConversationParser::parseUtf8(raw);
+        CHECK(strictRead.has_value() == valid);
+        // Read in parts, a text export answers as read in one.
+        if (strictRead && strictRead->source == u"whatsapp") {
+            const auto inParts = ConversationParser::_parseUtf8(raw, 2 + int(n % 4));
+            CHECK(inParts && inParts->messages == strictRead->messages && inParts->participants == strictRead->participants);
+        }
         const ParseResult got = ConversationParser::parseBytes(raw);
         CHECK(got.source == want.source && got.skipped == want.skipped && got.participants == want.participants);
         CHECK(got.messages.size() == want.messages.size());
