@@ -13,6 +13,9 @@ pkgs=(
   fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva
   xvfb xauth x11-utils imagemagick
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
+  # The Windows build (scripts/setup-windows.sh): Qt's host tools of the same
+  # version, zlib for Windows, GoogleTest's sources, unpacking source packages.
+  qt6-shader-baker qt6-shadertools-dev libz-mingw-w64-dev googletest dpkg-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do
