@@ -45,7 +45,7 @@ done
 mkdir -p "$bundle/imageformats"
 cp -u "$toolkit"/plugins/imageformats/*.dll "$bundle/imageformats/"
 cp -u "$(need "$toolkit/bin/libzip.dll")" "$bundle/"
-cp -u "$(need /usr/x86_64-w64-mingw32/bin/zlib1.dll)" "$bundle/"
+cp -u "$(need "$mingw_lib/zlib1.dll")" "$bundle/"
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll; do cp -u "$(need "$gcc_lib/$dll")" "$bundle/"; done
 cp -u "$(need "$mingw_lib/libwinpthread-1.dll")" "$bundle/"
 
@@ -59,10 +59,10 @@ fi
 
 # The import closure: every DLL that a program, library or plug-in of the
 # bundle imports is in the bundle's folder or one that Windows itself ships.
-windows_dlls=" advapi32 authz bcrypt comctl32 comdlg32 crypt32 d3d11 d3d12 d3d9 dcomp dnsapi dwmapi dxgi
-  dxva2 evr gdi32 imm32 iphlpapi kernel32 mf mfplat mfreadwrite mpr msvcrt netapi32 ntdll ole32 oleaut32
-  opengl32 propsys rpcrt4 secur32 setupapi shcore shell32 shlwapi user32 userenv uxtheme version winmm
-  winspool.drv ws2_32 wtsapi32 "
+windows_dlls=" advapi32 authz bcrypt comctl32 comdlg32 crypt32 d3d11 d3d12 d3d9 dcomp dnsapi dwmapi dwrite dxgi"
+windows_dlls+=" dxva2 evr gdi32 imm32 iphlpapi kernel32 mf mfplat mfreadwrite mpr msvcrt netapi32 ntdll ole32 oleaut32"
+windows_dlls+=" opengl32 propsys rpcrt4 secur32 setupapi shcore shell32 shlwapi user32 userenv uxtheme version winhttp"
+windows_dlls+=" winmm winspool.drv ws2_32 wtsapi32 "
 missing=0
 while IFS= read -r -d '' file; do
   while read -r dll; do

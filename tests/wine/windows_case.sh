@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build (scripts/build-windows.sh) under wine, in the suite's prefix.
-#   windows_case.sh STATE_DIR WIN_BUILD_DIR core TEST_NAME   a core test program
+#   windows_case.sh STATE_DIR WIN_BUILD_DIR core TEST_NAME [SKIPPED]
+#                                  a core test program, without the cases
+#                                  SKIPPED names ("Suite.Case:Suite.Case:")
 #   windows_case.sh STATE_DIR WIN_BUILD_DIR bundle CASE      the real program
 # Without a Windows build the case is skipped (77), unless
 # AMB_REQUIRE_WINDOWS_BUILD=1 (scripts/test.sh), when that is a failure.
@@ -30,10 +32,17 @@ core)
   [ -f "$exe" ] || { echo "FAILED: $exe was not built"; exit 1; }
   out=$(mktemp)
   trap 'rm -f "$out"' EXIT
-  # The toolkit's DLLs are the bundle's; the offscreen platform lies beside the tests.
-  (cd "$winbuild/tests" && WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8 \
+  skipped=${5:-}
+  filter=()
+  if [ -n "$skipped" ]; then
+    echo "not run on Windows yet: ${skipped%:}"
+    filter=(GTEST_FILTER="-${skipped%:}")
+  fi
+  # The toolkit's DLLs are the bundle's; the offscreen platform lies beside
+  # the tests. From the build folder, as the fixtures' paths are relative to it.
+  (cd "$winbuild" && WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8 \
      WINEPATH="$(bundle_winpath "$winbuild/bundle")" QT_QPA_PLATFORM=offscreen \
-     timeout 560 wine "./$name.exe" </dev/null >"$out" 2>&1)
+     env "${filter[@]}" timeout 300 wine "tests/$name.exe" </dev/null >"$out" 2>&1)
   rc=$?
   grep -v -e 'wine32 is missing' -e 'multiarch needs' -e 'dpkg --add-architecture' -e 'execute "dpkg' \
     -e 'apt-get install wine32' "$out"
