@@ -43,13 +43,14 @@ if [ ! -f "$WINEPREFIX/.ambrelith-ready" ]; then
 fi
 bundle_init "$WIN/bundle" "$work/run"
 
-# shot NAME SCREEN [CLICK SCREEN]: starts the program, waits for SCREEN, clicks
-# at CLICK and waits for the next SCREEN, takes the picture and closes it.
+# shot NAME SCREEN SECONDS [CLICK SCREEN]: starts the program, waits for
+# SCREEN, clicks at CLICK and waits for the next SCREEN, lets SECONDS pass,
+# takes the picture and closes the program.
 shot() {
   local name=$1
   bundle_start "$name"
-  if bundle_wait_screen "$2" 90 && { [ -z "${3:-}" ] || { sleep 1; bundle_click "$3" && bundle_wait_screen "$4" 30; }; }; then
-    sleep 2
+  if bundle_wait_screen "$2" 90 && { [ -z "${4:-}" ] || { sleep 1; bundle_click "$4" && bundle_wait_screen "$5" 30; }; }; then
+    sleep "$3"
     bundle_shot "$OUT/$name.png" && echo "$OUT/$name.png"
   else
     echo "no picture for $name; screens: $(tr '\n' ' ' <"$TRACE")" >&2
@@ -61,9 +62,9 @@ for theme in light dark; do
   profile_empty
   mkdir -p "$STORAGE"
   printf '{"theme":"%s"}' "$theme" >"$STORAGE/.theme"
-  shot "first_run_$theme" LanguageScreen
+  shot "first_run_$theme" LanguageScreen 8
   profile_project "$theme"
-  shot "projects_$theme" ProjectsScreen
+  shot "projects_$theme" ProjectsScreen 2
   profile_project "$theme"
-  shot "timeline_$theme" ProjectsScreen 400,150 TimelineScreen
+  shot "timeline_$theme" ProjectsScreen 2 400,150 TimelineScreen
 done

@@ -48,7 +48,7 @@ class Archive {
 public:
     explicit Archive(const QString& path) {
         int code = 0;
-        za_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        za_ = zip_open(zipFileName(path).constData(), ZIP_RDONLY, &code);
         if (!za_) {
             zip_error_t error;
             zip_error_init_with_code(&error, code);

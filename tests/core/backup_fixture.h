@@ -4,6 +4,7 @@
 #include "models/json.h"
 #include "models/timestamps.h"
 #include "services/backup_service.h"
+#include "services/durable_files.h"
 #include "services/backup_settings.h"
 #include "services/storage_service.h"
 #include "test_support.h"
@@ -133,7 +134,7 @@ inline std::map<QString, QByteArray> contents(const QString& folder, const QStri
 // Whether libzip's strict consistency check accepts the file.
 inline bool zipIsWhole(const QString& path) {
     int code = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* za = zip_open(zipFileName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!za) return false;
     bool ok = true;
     const zip_int64_t n = zip_get_num_entries(za, 0);

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <thread>
+
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -65,6 +68,44 @@ TEST(DurableFiles, ReplaceTable) {
             EXPECT_EQ(readFile(target + "/inside.txt"), QByteArray("kept"));
             EXPECT_EQ(readFile(source), QByteArray("new"));
         }
+    }
+}
+
+// On Windows an open reader blocks the move until it lets go; the save
+// must not fail meanwhile.
+TEST(DurableFiles, ReplaceWaitsForAReaderThatHoldsTheTarget) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath("f.json.tmp"), target = dir.filePath("f.json");
+    durable::write(target, "old");
+    durable::write(source, "new");
+    QFile held(target);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        held.close();
+    });
+    EXPECT_TRUE(durable::replace(source, target));
+    reader.join();
+    EXPECT_EQ(readFile(target), QByteArray("new"));
+}
+
+// Archives are named after projects, in any script: libzip must find them.
+TEST(DurableFiles, ZipFileNamesReachLibzipWhateverTheScript) {
+    QTemporaryDir dir;
+    for (const char* name : {"Casa.omni", "Viaje_日本_bbbbbbbb.omni", "Été à Noël.omni"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        int code = 0;
+        zip_t* za = zip_open(zipFileName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(za, nullptr) << code;
+        zip_source_t* src = zip_source_buffer(za, "{}", 2, 0);
+        ASSERT_GE(zip_file_add(za, "project.json", src, ZIP_FL_ENC_UTF_8), 0);
+        ASSERT_EQ(zip_close(za), 0);
+        EXPECT_TRUE(QFileInfo::exists(path)) << "written under another name";
+        za = zip_open(zipFileName(path).constData(), ZIP_RDONLY, &code);
+        ASSERT_NE(za, nullptr) << code;
+        EXPECT_EQ(zip_get_num_entries(za, 0), 1);
+        zip_discard(za);
     }
 }
 
