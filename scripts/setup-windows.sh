@@ -8,7 +8,6 @@
 # Prints the toolkit folder as its last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 
 fail() { echo "setup-windows: $*" >&2; exit 1; }
 jobs=${AMB_WIN_JOBS:-$(nproc)}
@@ -32,9 +31,10 @@ done
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null) || fail "missing qt6-base-dev-tools"
 mingw_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix 2>/dev/null) || fail "missing g++-mingw-w64-x86-64-posix"
 gtest_version=$(dpkg-query -W -f='${Version}' googletest 2>/dev/null) || fail "missing googletest"
+libzip_version=$(dpkg-query -W -f='${source:Version}' libzip-dev 2>/dev/null) || fail "missing libzip-dev"
 # Raise when the build steps below change what lands in the toolkit.
 recipe=1
-key="qt-${qt_version%%+*}-mingw-${mingw_version%%+*}-gtest-${gtest_version}-r${recipe}"
+key="qt-${qt_version%%+*}-mingw-${mingw_version%%+*}-libzip-${libzip_version}-gtest-${gtest_version}-r${recipe}"
 cache=${AMB_WIN_TOOLKIT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ambrelith-win}
 prefix=$cache/$key
 if [ -f "$prefix/.complete" ]; then
@@ -202,5 +202,7 @@ for f in bin/Qt6Core.dll bin/Qt6Widgets.dll bin/Qt6Multimedia.dll plugins/platfo
   [ -f "$prefix/$f" ] || fail "the toolkit lacks $f (logs in $work)"
 done
 touch "$prefix/.complete"
+# The sources and build folders (some 2.6 GB) served their turn.
+rm -rf "$work"
 step "toolkit ready in $prefix"
 echo "$prefix"
