@@ -80,8 +80,10 @@ void expectSameAsReference(const QString& line) {
     EXPECT_EQ(m->rest.toString(), ref.captured(4));
 }
 
+// By the tests' source folder: __FILE__ is relative to the build folder,
+// which is not where the test runs.
 QString fixture(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/chat/") + name);
+    return QStringLiteral(QT_TESTCASE_SOURCEDIR "/fixtures/chat/") + name;
 }
 
 }  // namespace
