@@ -131,10 +131,10 @@ cmake_build() {
 qt_host=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
          -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF)
 # Debian's tarball lacks the wintab sources (tablet events); OpenGL stays
-# dynamic (the Windows platform plug-in needs it); the rest is what the app
-# does not use.
+# dynamic and Direct2D on (the Windows platform plug-in of 6.4 needs both);
+# the rest is what the app does not use.
 cmake_build qtbase "$qtbase_src" "${qt_host[@]}" \
-  -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
+  -DFEATURE_tabletevent=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
   -DFEATURE_zstd=OFF -DFEATURE_openssl=OFF -DFEATURE_system_zlib=OFF \
   -DFEATURE_testlib=ON -DFEATURE_concurrent=ON -DFEATURE_network=ON -DFEATURE_xml=OFF
 
