@@ -16,6 +16,8 @@ pkgs=(
   # The Windows build (scripts/setup-windows.sh): Qt's host tools of the same
   # version, zlib for Windows, GoogleTest's sources, unpacking source packages.
   qt6-shader-baker qt6-shadertools-dev libz-mingw-w64-dev googletest dpkg-dev
+  # Clicking into the program under wine (scripts/xclick.py).
+  python3 libx11-6 libxtst6
 )
 missing=()
 for p in "${pkgs[@]}"; do
