@@ -12,6 +12,7 @@
 #include "services/storage_service.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
+#include "widgets/screen_trace.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -66,6 +67,7 @@ AmbrelithApp::AmbrelithApp(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     navigator_ = new Navigator(this);
     Navigator::setRoot(navigator_);
+    traceScreens(qApp);
     layout->addWidget(navigator_);
     messages_ = new ui::MessageHost(this);
 

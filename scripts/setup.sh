@@ -19,6 +19,11 @@ pkgs=(
   xvfb xauth x11-utils imagemagick
   qt6-translations-l10n  # the toolkit's own texts (menus, standard buttons, dialogs) in the chosen language
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
+  # The Windows build (scripts/setup-windows.sh): Qt's host tools of the same
+  # version, zlib for Windows, GoogleTest's sources, unpacking source packages.
+  qt6-shader-baker qt6-shadertools-dev libz-mingw-w64-dev googletest dpkg-dev
+  # Clicking into the program under wine (scripts/xclick.py).
+  python3 libx11-6 libxtst6
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -165,7 +165,7 @@ QByteArray BackupService::_buildArchive(const QByteArray& projectJson, const QDa
 
 std::optional<Json> BackupService::_readOmniProject(const QString& file, qint64 maxEntryBytes) {
     int code = 0;
-    zip_t* za = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &code);
+    zip_t* za = zip_open(zipFileName(file).constData(), ZIP_RDONLY, &code);
     if (!za) return std::nullopt;
     std::optional<Json> result;
     const zip_int64_t n = zip_get_num_entries(za, 0);

@@ -73,9 +73,19 @@ void write(const QString& path, const QByteArray& bytes) {
 
 bool replace(const QString& source, const QString& target) {
 #ifdef _WIN32
-    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(source).utf16()),
-                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    // A reader holding the target open (Qt opens files without delete
+    // sharing) makes the move fail while it reads: try again for a second.
+    const QString from = QDir::toNativeSeparators(source), to = QDir::toNativeSeparators(target);
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()), reinterpret_cast<const wchar_t*>(to.utf16()),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        const bool held =
+            error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        if (!held || attempt == 100) return false;
+        Sleep(10);
+    }
 #else
     return ::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 #endif
@@ -94,6 +104,14 @@ void syncFolderOf(const QString& target) {
 }
 
 }  // namespace durable
+
+QByteArray zipFileName(const QString& path) {
+#ifdef _WIN32
+    return QDir::toNativeSeparators(path).toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
 
 bool zipEntryIsFolder(zip_t* za, zip_uint64_t i, const char* name) {
     const std::size_t len = std::strlen(name);

@@ -16,13 +16,18 @@ void write(const QString& path, const QByteArray& bytes);
 // Raises that UserError for a failed write of path with the system's error.
 [[noreturn]] void writeFailure(const QString& path, int error);
 // Puts source in target's place in one step (rename(2), MoveFileExW with
-// replace-existing and write-through); false when the platform refused.
+// replace-existing and write-through); false when the platform refused. On
+// Windows it waits up to a second for a reader that holds the target open.
 bool replace(const QString& source, const QString& target);
 // Makes a rename in target's folder durable (no-op on Windows, where the
 // write-through move already is).
 void syncFolderOf(const QString& target);
 
 }  // namespace durable
+
+// The file name that libzip's zip_open takes: UTF-8 on Windows, where libzip
+// turns it into a wide name itself, and the file system's encoding elsewhere.
+QByteArray zipFileName(const QString& path);
 
 // True when entry i of an archive is a folder: a name ending in "/", the Unix
 // folder type or the MS-DOS folder attribute.

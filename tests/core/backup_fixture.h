@@ -4,6 +4,7 @@
 #include "models/json.h"
 #include "models/timestamps.h"
 #include "services/backup_service.h"
+#include "services/durable_files.h"
 #include "services/backup_settings.h"
 #include "services/storage_service.h"
 #include "test_support.h"
@@ -18,6 +19,9 @@
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <sys/stat.h>
 #include <utime.h>
 #include <zip.h>
@@ -88,11 +92,28 @@ inline Snapshot snapshot(const QString& folder) {
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+#ifdef _WIN32
+        // The write time in 100 ns units and the file index, Windows' inode.
+        BY_HANDLE_FILE_INFORMATION info{};
+        const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            GetFileInformationByHandle(h, &info);
+            CloseHandle(h);
+        }
+        auto join = [](DWORD high, DWORD low) { return static_cast<qint64>((quint64(high) << 32) | low); };
+        s.files[QDir(folder).relativeFilePath(path)] = {join(info.nFileSizeHigh, info.nFileSizeLow),
+                                                       join(info.ftLastWriteTime.dwHighDateTime,
+                                                            info.ftLastWriteTime.dwLowDateTime),
+                                                       join(info.nFileIndexHigh, info.nFileIndexLow)};
+#else
         struct stat st {};
         ::stat(QFile::encodeName(path).constData(), &st);
         s.files[QDir(folder).relativeFilePath(path)] = {static_cast<qint64>(st.st_size),
                                                        static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
                                                        static_cast<qint64>(st.st_ino)};
+#endif
     }
     return s;
 }
@@ -113,7 +134,7 @@ inline std::map<QString, QByteArray> contents(const QString& folder, const QStri
 // Whether libzip's strict consistency check accepts the file.
 inline bool zipIsWhole(const QString& path) {
     int code = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* za = zip_open(zipFileName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!za) return false;
     bool ok = true;
     const zip_int64_t n = zip_get_num_entries(za, 0);

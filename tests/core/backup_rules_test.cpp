@@ -118,8 +118,13 @@ TEST(BackupDue, DefaultFolderTable) {
               "C:\\Users\\ana\\Documents\\Ambrelith_Backup");
     EXPECT_EQ(backup_rules::defaultBackupFolder(true, env({})), "C:\\Users\\Public\\Documents\\Ambrelith_Backup");
     EXPECT_EQ(backup_rules::defaultBackupFolder(false, env({{"HOME", "/home/ana"}})), "/home/ana/Documents/Ambrelith_Backup");
+#ifdef _WIN32
+    EXPECT_EQ(QCoro::waitFor(BackupService::_getDefaultBackupFolder()),
+              qEnvironmentVariable("USERPROFILE") + "\\Documents\\Ambrelith_Backup");
+#else
     EXPECT_EQ(QCoro::waitFor(BackupService::_getDefaultBackupFolder()),
               qEnvironmentVariable("HOME") + "/Documents/Ambrelith_Backup");
+#endif
 }
 
 TEST(BackupSettingsFile, MissingFileAndSetters) {

@@ -131,7 +131,11 @@ TEST_F(BackupRun, TriggerEntries) {
     const auto exitRun = QCoro::waitFor(BackupService::runNow(false));
     ASSERT_TRUE(exitRun.has_value());
     EXPECT_TRUE(exitRun->ok);
+#ifdef _WIN32
+    const QString def = fs.home() + "\\Documents\\Ambrelith_Backup";  // under USERPROFILE
+#else
     const QString def = fs.home() + "/Documents/Ambrelith_Backup";
+#endif
     EXPECT_EQ(QCoro::waitFor(BackupSettings::getBackupFolder()), def) << "the exit run stores the default folder";
     EXPECT_TRUE(QFileInfo::exists(def + "/P_aaaaaaaa.omni"));
 

@@ -2,6 +2,7 @@
 // the way hostile or broken files are damaged.
 #pragma once
 
+#include "services/durable_files.h"
 #include "test_support.h"
 
 #include <QByteArray>
@@ -26,7 +27,7 @@ struct Entry {
 
 inline void writeZip(const QString& path, const std::vector<Entry>& entries) {
     int code = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t* za = zip_open(zipFileName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!za) throw std::runtime_error("cannot create test archive");
     std::vector<QByteArray> keep;  // the buffers must outlive zip_close
     keep.reserve(entries.size());

@@ -3,6 +3,12 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "test_support.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +17,13 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     testsupport::useHome(home.path());
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+#ifdef _WIN32
+    // Under wine a program whose worker threads ran can stay stuck in the
+    // libraries' detach routines at exit; the results are in, so end here.
+    home.remove();
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(rc));
+#endif
+    return rc;
 }

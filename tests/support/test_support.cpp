@@ -71,6 +71,11 @@ void useHome(const QString& home) {
     qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
     qputenv("XDG_STATE_HOME", (home + "/.local/state").toUtf8());
     qputenv("XDG_CACHE_HOME", (home + "/.cache").toUtf8());
+#ifdef _WIN32
+    qputenv("USERPROFILE", home.toUtf8());
+    qputenv("APPDATA", (home + "/AppData/Roaming").toUtf8());
+    qputenv("LOCALAPPDATA", (home + "/AppData/Local").toUtf8());
+#endif
     StorageService::_resetForTesting();
 }
 
