@@ -147,7 +147,7 @@ OmniMediaResult extractMediaNow(const QString& archivePath, const QString& stora
     // archive, as a restored one keeps the backup's.
     int code = 0;
     std::unique_ptr<zip_t, decltype(&zip_discard)> times(
-        zip_open(durable::zipFileName(archivePath).constData(), ZIP_RDONLY, &code), &zip_discard);
+        zip_open(zipFileName(archivePath).constData(), ZIP_RDONLY, &code), &zip_discard);
     auto entryTime = [&times](std::uint64_t index) -> std::optional<QDateTime> {
         zip_stat_t st;
         zip_stat_init(&st);

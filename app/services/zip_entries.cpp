@@ -53,7 +53,7 @@ bool syncToDisk(QFile& f) {
 
 Reader::Reader(const QString& path) {
     int code = 0;
-    za_ = zip_open(durable::zipFileName(path).constData(), ZIP_RDONLY, &code);
+    za_ = zip_open(zipFileName(path).constData(), ZIP_RDONLY, &code);
     if (!za_) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
