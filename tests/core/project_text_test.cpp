@@ -212,7 +212,7 @@ TEST(EventSplice, WritesWhatTheWholeDocumentPathWrites) {
     // The stored-form fixture, under this test's project id: it holds
     // fractions, which only the whole-document path writes as it should;
     // without them it is changed as text.
-    const QByteArray fixture = readFile(testsupport::fixturePath("storage/project.json"))
+    const QByteArray fixture = readFile(testsupport::fixture("storage/project.json"))
                                    .replace("0b9a3c2e-1111-4222-8333-444455556666", kId.toUtf8());
     files.emplace_back("the stored-form fixture", fixture);
     files.emplace_back("the stored-form fixture without fractions",
