@@ -23,7 +23,8 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 export PKG_CONFIG_LIBDIR=$toolkit/lib/pkgconfig PKG_CONFIG_PATH=
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$toolkit/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DCMAKE_PREFIX_PATH="$toolkit" -DAMB_BUILD_BENCH=OFF "${launcher[@]}" >"$out.configure.log" 2>&1 \
+  -DCMAKE_PREFIX_PATH="$toolkit" -DAMB_SIMDJSON_SOURCE="$(cat "$toolkit/.simdjson")" \
+  -DAMB_BUILD_BENCH=OFF "${launcher[@]}" >"$out.configure.log" 2>&1 \
   || { tail -40 "$out.configure.log" >&2; echo "build-windows: configuring failed" >&2; exit 1; }
 rm -f "$out.configure.log"
 cmake --build "$out" -j"$jobs"

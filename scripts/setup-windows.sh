@@ -37,13 +37,7 @@ recipe=1
 key="qt-${qt_version%%+*}-mingw-${mingw_version%%+*}-libzip-${libzip_version}-gtest-${gtest_version}-r${recipe}"
 cache=${AMB_WIN_TOOLKIT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ambrelith-win}
 prefix=$cache/$key
-if [ -f "$prefix/.complete" ]; then
-  echo "setup-windows: toolkit cached in $prefix" >&2
-  echo "$prefix"
-  exit 0
-fi
 work=$cache/work-${key%-r*}
-mkdir -p "$work" "$prefix"
 
 # The source packages, through an apt state of our own with deb-src entries
 # derived from the machine's Debian entries: the system's lists stay as they are.
@@ -91,6 +85,25 @@ source_of() {
 }
 
 ver_of() { dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null || fail "missing $1"; }
+# simdjson in its one-file form (singleheader/), which the Windows build
+# compiles into the app: kept apart from the toolkit, keyed by its version.
+simdjson_version=$(ver_of libsimdjson-dev)
+simdjson_dir=$cache/simdjson-$simdjson_version
+if [ ! -f "$simdjson_dir/simdjson.cpp" ]; then
+  simdjson_src=$(source_of simdjson "$simdjson_version")
+  [ -f "$simdjson_src/singleheader/simdjson.cpp" ] || fail "simdjson's source has no singleheader/simdjson.cpp"
+  mkdir -p "$simdjson_dir"
+  cp "$simdjson_src/singleheader/simdjson.h" "$simdjson_src/singleheader/simdjson.cpp" "$simdjson_dir/"
+fi
+
+if [ -f "$prefix/.complete" ]; then
+  echo "$simdjson_dir" > "$prefix/.simdjson"
+  rm -rf "$work"
+  echo "setup-windows: toolkit cached in $prefix" >&2
+  echo "$prefix"
+  exit 0
+fi
+mkdir -p "$work" "$prefix"
 qtbase_src=$(source_of qt6-base "$(ver_of qt6-base-dev-tools)")
 shadertools_src=$(source_of qt6-shadertools "$(ver_of qt6-shader-baker)")
 multimedia_src=$(source_of qt6-multimedia "$(ver_of qt6-multimedia-dev)")
@@ -201,6 +214,7 @@ for f in bin/Qt6Core.dll bin/Qt6Widgets.dll bin/Qt6Multimedia.dll plugins/platfo
          plugins/multimedia/windowsmediaplugin.dll bin/libzip.dll lib/libgtest.a; do
   [ -f "$prefix/$f" ] || fail "the toolkit lacks $f (logs in $work)"
 done
+echo "$simdjson_dir" > "$prefix/.simdjson"
 touch "$prefix/.complete"
 # The sources and build folders (some 2.6 GB) served their turn.
 rm -rf "$work"

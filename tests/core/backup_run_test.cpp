@@ -378,6 +378,7 @@ TEST_F(BackupRun, UnchangedRunOnlyListsAndCompares) {
 
 }  // namespace
 
+#ifndef _WIN32  // FIFOs and symbolic links as Unix makes them
 TEST_F(BackupRun, AFileThatDoesNotReachTheFolderIsNamedAndTheRunIsNotStamped) {
     struct Case {
         const char* what;
@@ -440,3 +441,4 @@ TEST_F(BackupRun, AFileThatDoesNotReachTheFolderIsNamedAndTheRunIsNotStamped) {
         QFile::remove(photo);
     }
 }
+#endif

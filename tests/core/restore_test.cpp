@@ -459,6 +459,7 @@ TEST(RestoreConflictLabel, DateLabel) {
 
 // ---------------------------------------------------------------- what a restore could not do
 
+#ifndef _WIN32  // FIFOs and symbolic links as Unix makes them
 TEST_F(Restore, WhatCouldNotComeBackIsNamedAndTheRestGoesOn) {
     const QString outside = fs.home() + "/private";
     writeFile(outside + "/secret.jpg", "not for the vault");
@@ -537,6 +538,7 @@ TEST_F(Restore, WhatCouldNotComeBackIsNamedAndTheRestGoesOn) {
         while (it.hasNext()) EXPECT_NE(readFile(it.next()), "not for the vault");
     }
 }
+#endif
 
 TEST_F(Restore, TheSameForeignCopyRestoredTwiceAddsNothingTheSecondTime) {
     putCopy("old.omni", bf::makeProject("proj-7", "Older copy"));
