@@ -49,6 +49,12 @@ cp -u "$(need "$toolkit/bin/libzip.dll")" "$bundle/"
 cp -u "$(need "$mingw_lib/zlib1.dll")" "$bundle/"
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll; do cp -u "$(need "$gcc_lib/$dll")" "$bundle/"; done
 cp -u "$(need "$mingw_lib/libwinpthread-1.dll")" "$bundle/"
+# The toolkit's own texts in the app's languages (the same files as on Linux:
+# they do not depend on the platform). Hindi has none.
+mkdir -p "$bundle/translations"
+for lang in es fr zh_CN; do
+  cp -u "$(need "/usr/share/qt6/translations/qtbase_$lang.qm")" "$bundle/translations/"
+done
 
 # The core tests run from build-win/tests with the bundle on their DLL path;
 # beside them, what only they load.
