@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -405,9 +406,12 @@ TEST_F(Screens, BacksUpOffersTheOldCopiesAndRestores) {
     click(s, "restoreBackup");
     ui::Dialog* confirm = waitDialog();
     ASSERT_NE(confirm, nullptr);
+    // The confirmation deletes itself on close, and the next dialog may take
+    // its address: compare through a guarded pointer.
+    QPointer<ui::Dialog> confirmed = confirm;
     click(confirm, "actionButton");
     ui::Dialog* same = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (same = ui::openDialog()) && same != confirm; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return (same = ui::openDialog()) && same != confirmed.data(); }, 10000));
     same->reject();  // a tap outside does not close it
     QApplication::processEvents();
     EXPECT_TRUE(same->isVisible());
