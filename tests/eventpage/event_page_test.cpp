@@ -582,6 +582,46 @@ TEST_F(EventPage, EditsThroughTheEventForm) {
     EXPECT_EQ(stored["reminders"].size(), 1u);
 }
 
+// A clock time the spring change skips (02:00 became 03:00 on 31 March
+// 2024 in Madrid) becomes the first time after the gap.
+TEST_F(EventPage, TheFormTakesATimeInTheSpringGapAsTheFirstTimeAfterIt) {
+    testsupport::TimeZone zone("Europe/Madrid");
+    const Event e = addEvent("1709650029126", "Clocks");
+    auto* d = openDetail(e, 1);
+    QTest::mouseClick(d->editButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<EditEventScreen*>(root_->navigator()->top()) != nullptr; }));
+    auto* form = qobject_cast<EditEventScreen*>(root_->navigator()->top());
+    struct Case {
+        QTime picked;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {QTime(1, 59), "2024-03-31T01:59"},
+        {QTime(2, 0), "2024-03-31T03:00"},
+        {QTime(3, 15), "2024-03-31T03:15"},
+        {QTime(2, 30), "2024-03-31T03:00"},
+    };
+    for (const Case& c : cases) {
+        QTest::mouseClick(form->dateBox(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([] { return qobject_cast<ui::DatePickerDialog*>(ui::openDialog()) != nullptr; }));
+        auto* dateDialog = qobject_cast<ui::DatePickerDialog*>(ui::openDialog());
+        dateDialog->calendar()->setSelectedDate(QDate(2024, 3, 31));
+        dateDialog->findChild<QPushButton*>("okButton")->click();
+        ASSERT_TRUE(waitUntil([] { return qobject_cast<ui::TimePickerDialog*>(ui::openDialog()) != nullptr; }));
+        auto* timeDialog = qobject_cast<ui::TimePickerDialog*>(ui::openDialog());
+        timeDialog->editor()->setTime(c.picked);
+        timeDialog->findChild<QPushButton*>("okButton")->click();
+        ASSERT_TRUE(waitUntil([] { return ui::openDialog() == nullptr; }));
+        QApplication::processEvents();
+        EXPECT_EQ(form->selectedDate().toString("yyyy-MM-ddTHH:mm"), c.expected) << c.picked.toString().toStdString();
+    }
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return root_->navigator()->top() != form; }));
+    ASSERT_TRUE(waitUntil([&] { return storedEvent(e.id)["eventDate"] != "2024-03-05T08:15:00.000"; }));
+    EXPECT_TRUE(QString::fromStdString(storedEvent(e.id)["eventDate"].get<std::string>()).startsWith("2024-03-31T03:00:00"))
+        << storedEvent(e.id)["eventDate"];
+}
+
 TEST_F(EventPage, TheNotesCardOpensTheNotesScreenAndReloadsOnReturn) {
     const Event e = addEvent("1", "Slab");
     auto* d = openDetail(e, 0);
