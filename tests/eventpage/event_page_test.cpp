@@ -24,6 +24,7 @@
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/tabs.h"
+#include "widgets/spinner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,6 +43,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 using testsupport::waitUntil;
@@ -61,9 +63,9 @@ struct Seen : QObject {
 // until release(): the state before a load ends can be looked at.
 class HoldWorkers {
 public:
-    HoldWorkers() : n_(QThreadPool::globalInstance()->maxThreadCount()) {
-        for (int i = 0; i < n_; ++i) QThreadPool::globalInstance()->start([this] { gate_.acquire(); });
-        waitUntil([this] { return QThreadPool::globalInstance()->activeThreadCount() >= n_; });
+    explicit HoldWorkers(QThreadPool* pool = QThreadPool::globalInstance()) : n_(pool->maxThreadCount()) {
+        for (int i = 0; i < n_; ++i) pool->start([this] { gate_.acquire(); });
+        waitUntil([this, pool] { return pool->activeThreadCount() >= n_; });
     }
     ~HoldWorkers() { release(); }
     void release() {
@@ -394,6 +396,35 @@ TEST_F(EventPage, AReminderWhoseRecordCannotBeRemovedKeepsRinging) {
     EXPECT_EQ(notifiesTitled(T::get("reminder") + ": Dentist").size(), 1u) << "list and notification agree";
 }
 
+// No notifications library in this program (run in a process of its own:
+// the library, once loaded, stays loaded).
+class EventPageWithoutNotifications : public EventPage {
+protected:
+    void SetUp() override {
+        EventPage::SetUp();
+        static QTemporaryDir dir;
+        ReminderService::setLibraryPathForTesting(dir.filePath("no_such_notifications_library"));
+    }
+};
+
+// Nothing can ring without notifications: the record goes, and the message
+// says why instead of claiming a cancel.
+TEST_F(EventPageWithoutNotifications, RemovingAPendingReminderRemovesTheRecordAndSaysWhy) {
+    const Event e = addEvent("1709650029125", "Dentist");
+    const QString later = timestamps::format(QDateTime::currentDateTime().addDays(2));
+    QCoro::waitFor(StorageService::addEventReminder(projectId_, e.id,
+                                                    {{"id", "p1"}, {"at", later.toStdString()}, {"note", ""}, {"notificationId", 777}}));
+    auto* d = openDetail(e, 2);
+    ASSERT_EQ(tiles(d, true).size(), 1);
+    finishFlow(d, [&] {
+        tiles(d, true)[0]->findChild<QToolButton*>("removeReminder")->click();
+        ASSERT_TRUE(answerDialog(true));
+    });
+    EXPECT_EQ(message(), T::get("reminderNoNotifications"));
+    EXPECT_TRUE(tiles(d, true).isEmpty());
+    EXPECT_FALSE(storedEvent(e.id).contains("reminders") && !storedEvent(e.id)["reminders"].empty());
+}
+
 // ---------------------------------------------------------------- content and info
 
 TEST_F(EventPage, CardsShowCountsAndPreviews) {
@@ -510,8 +541,14 @@ TEST_F(EventPage, DeletesTheEventOnlyWhenConfirmed) {
     EXPECT_FALSE(storedEvent(e.id).is_null());
     EXPECT_EQ(root_->navigator()->top(), d);
 
+    // With the write queue held, the delete is seen running: the page is busy.
+    HoldWorkers queue(StorageService::_queuePool());
     QTest::mouseClick(d->deleteButton(), Qt::LeftButton);
     ASSERT_TRUE(answerDialog(true));
+    QApplication::processEvents();
+    EXPECT_TRUE(std::ranges::any_of(d->findChildren<ui::BusyOverlay*>(), [](QWidget* w) { return w->isVisible(); }));
+    EXPECT_EQ(root_->navigator()->top(), d);
+    queue.release();
     ASSERT_TRUE(waitUntil([&] { return root_->navigator()->top() != d; }));
     EXPECT_TRUE(storedEvent(e.id).is_null());
 }
@@ -543,6 +580,46 @@ TEST_F(EventPage, EditsThroughTheEventForm) {
     const Json stored = storedEvent(e.id);
     EXPECT_EQ(stored["mainNote"], "kept");
     EXPECT_EQ(stored["reminders"].size(), 1u);
+}
+
+// A clock time the spring change skips (02:00 became 03:00 on 31 March
+// 2024 in Madrid) becomes the first time after the gap.
+TEST_F(EventPage, TheFormTakesATimeInTheSpringGapAsTheFirstTimeAfterIt) {
+    testsupport::TimeZone zone("Europe/Madrid");
+    const Event e = addEvent("1709650029126", "Clocks");
+    auto* d = openDetail(e, 1);
+    QTest::mouseClick(d->editButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<EditEventScreen*>(root_->navigator()->top()) != nullptr; }));
+    auto* form = qobject_cast<EditEventScreen*>(root_->navigator()->top());
+    struct Case {
+        QTime picked;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {QTime(1, 59), "2024-03-31T01:59"},
+        {QTime(2, 0), "2024-03-31T03:00"},
+        {QTime(3, 15), "2024-03-31T03:15"},
+        {QTime(2, 30), "2024-03-31T03:00"},
+    };
+    for (const Case& c : cases) {
+        QTest::mouseClick(form->dateBox(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([] { return qobject_cast<ui::DatePickerDialog*>(ui::openDialog()) != nullptr; }));
+        auto* dateDialog = qobject_cast<ui::DatePickerDialog*>(ui::openDialog());
+        dateDialog->calendar()->setSelectedDate(QDate(2024, 3, 31));
+        dateDialog->findChild<QPushButton*>("okButton")->click();
+        ASSERT_TRUE(waitUntil([] { return qobject_cast<ui::TimePickerDialog*>(ui::openDialog()) != nullptr; }));
+        auto* timeDialog = qobject_cast<ui::TimePickerDialog*>(ui::openDialog());
+        timeDialog->editor()->setTime(c.picked);
+        timeDialog->findChild<QPushButton*>("okButton")->click();
+        ASSERT_TRUE(waitUntil([] { return ui::openDialog() == nullptr; }));
+        QApplication::processEvents();
+        EXPECT_EQ(form->selectedDate().toString("yyyy-MM-ddTHH:mm"), c.expected) << c.picked.toString().toStdString();
+    }
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return root_->navigator()->top() != form; }));
+    ASSERT_TRUE(waitUntil([&] { return storedEvent(e.id)["eventDate"] != "2024-03-05T08:15:00.000"; }));
+    EXPECT_TRUE(QString::fromStdString(storedEvent(e.id)["eventDate"].get<std::string>()).startsWith("2024-03-31T03:00:00"))
+        << storedEvent(e.id)["eventDate"];
 }
 
 TEST_F(EventPage, TheNotesCardOpensTheNotesScreenAndReloadsOnReturn) {
