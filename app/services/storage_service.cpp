@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QRecursiveMutex>
 #include <QStandardPaths>
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -415,6 +416,10 @@ QThreadPool* StorageService::_queuePool() {
         auto* p = new QThreadPool;
         p->setMaxThreadCount(1);  // one worker: changes run one at a time, in order
         p->setExpiryTimeout(-1);
+        // A change in flight ends before the program does: its worker
+        // outlives every static it uses otherwise.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, p, [p] { p->waitForDone(); }, Qt::DirectConnection);
         return p;
     }();
     return pool;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -9,6 +10,7 @@
 #include <windows.h>
 #endif
 
+#include "services/storage_service.h"
 #include "test_support.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +20,10 @@ int main(int argc, char** argv) {
     testsupport::useHome(home.path());
     QApplication app(argc, argv);
     const int rc = RUN_ALL_TESTS();
+    // Work still queued by the last test ends before the statics it uses go.
+    StorageService::_queuePool()->waitForDone();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 #ifdef _WIN32
     // Under wine a program whose worker threads ran can stay stuck in the
     // libraries' detach routines at exit; the results are in, so end here.
