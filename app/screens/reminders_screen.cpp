@@ -190,12 +190,7 @@ RemindersScreen::RemindersScreen(QWidget* parent) : Screen(parent) {
     connect(refresh, &QToolButton::clicked, this, [this] { async::detach(_load()); });
 
     body_ = new QStackedWidget(this);
-    auto* loadingPage = new QWidget(body_);
-    auto* ll = new QVBoxLayout(loadingPage);
-    ll->addStretch(1);
-    ll->addWidget(new ui::Spinner(loadingPage), 0, Qt::AlignCenter);
-    ll->addStretch(1);
-    body_->addWidget(loadingPage);
+    body_->addWidget(ui::loadingPage(body_));
     empty_ = new QWidget(body_);
     empty_->setObjectName(QStringLiteral("emptyView"));
     body_->addWidget(empty_);

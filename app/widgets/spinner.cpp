@@ -69,4 +69,13 @@ void BusyOverlay::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor(0, 0, 0, 40));
 }
 
+QWidget* loadingPage(QWidget* parent) {
+    auto* page = new QWidget(parent);
+    auto* l = new QVBoxLayout(page);
+    l->addStretch(1);
+    l->addWidget(new Spinner(page), 0, Qt::AlignCenter);
+    l->addStretch(1);
+    return page;
+}
+
 }  // namespace ui

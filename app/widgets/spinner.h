@@ -28,6 +28,9 @@ private:
     QColor color_;
 };
 
+// A page that holds only a spinner in its middle: a list's loading state.
+QWidget* loadingPage(QWidget* parent);
+
 // Covers a screen while work that cannot be left runs (a delete): a
 // spinner in the middle, and clicks and keys do not reach the screen.
 class BusyOverlay : public QWidget {

@@ -167,12 +167,7 @@ void BackupScreen::build() {
     QVBoxLayout* page = frame_.resetColumn();
     body_ = new QStackedWidget(frame_.column());
     page->addWidget(body_, 1);
-    auto* loadingPage = new QWidget(body_);
-    auto* ll = new QVBoxLayout(loadingPage);
-    ll->addStretch(1);
-    ll->addWidget(new ui::Spinner(loadingPage), 0, Qt::AlignCenter);
-    ll->addStretch(1);
-    body_->addWidget(loadingPage);
+    body_->addWidget(ui::loadingPage(body_));
 
     auto* content = new QWidget(body_);
     auto* col = new QVBoxLayout(content);
