@@ -3,12 +3,73 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace json {
+
+namespace detail {
+
+namespace {
+// Set on the threads of a shared piece of work: lists inside it are done
+// where they are, so that threads never multiply.
+thread_local bool t_sharing = false;
+
+unsigned sharingThreads() {
+    static const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return n;
+}
+}  // namespace
+
+void shareWork(std::size_t n, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& work) {
+    grain = std::max<std::size_t>(grain, 1);
+    const unsigned threads = sharingThreads();
+    if (t_sharing || threads < 2 || n <= grain) {
+        if (n) work(0, n);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::mutex failed;
+    std::exception_ptr error;
+    auto run = [&] {
+        const bool was = t_sharing;
+        t_sharing = true;
+        try {
+            for (;;) {
+                const std::size_t from = next.fetch_add(grain);
+                if (from >= n) break;
+                work(from, std::min(n, from + grain));
+            }
+        } catch (...) {
+            const std::lock_guard lock(failed);
+            if (!error) error = std::current_exception();
+            next = n;
+        }
+        t_sharing = was;
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    for (unsigned i = 1; i < threads && i * grain < n; ++i) {
+        try {
+            helpers.emplace_back(run);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: those there do the rest
+        }
+    }
+    run();
+    for (std::thread& t : helpers) t.join();
+    if (error) std::rethrow_exception(error);
+}
+
+}  // namespace detail
 
 namespace {
 [[noreturn]] void wrongKind(const char* key, const char* expected) {
@@ -172,12 +233,35 @@ void write(Out& out, const Json& v) {
         return;
     }
     case K::array: {
+        const auto& items = v.get_ref<const Json::array_t&>();
         out.put('[');
-        bool first = true;
-        for (const Json& value : v.get_ref<const Json::array_t&>()) {
-            if (!first) out.put(',');
-            first = false;
-            write(out, value);
+        if (!items.empty() && detail::worthSharing(items.size(), items.front())) {
+            // A long list of lists or objects: pieces of it written side by
+            // side, then joined in order.
+            constexpr size_t kPiece = 32;
+            std::vector<QByteArray> pieces((items.size() + kPiece - 1) / kPiece);
+            detail::shareWork(pieces.size(), 1, [&](size_t from, size_t to) {
+                for (size_t p = from; p < to; ++p) {
+                    Out piece;
+                    const size_t end = std::min(items.size(), (p + 1) * kPiece);
+                    for (size_t i = p * kPiece; i < end; ++i) {
+                        if (i) piece.put(',');
+                        write(piece, items[i]);
+                    }
+                    pieces[p] = piece.finish();
+                }
+            });
+            for (QByteArray& piece : pieces) {
+                out.put(piece.constData(), size_t(piece.size()));
+                piece = QByteArray();
+            }
+        } else {
+            bool first = true;
+            for (const Json& value : items) {
+                if (!first) out.put(',');
+                first = false;
+                write(out, value);
+            }
         }
         out.put(']');
         return;
@@ -224,7 +308,22 @@ Json build(simdjson::dom::element e) {
         Json a = Json::array();
         const simdjson::dom::array array(e);
         auto& items = a.get_ref<Json::array_t&>();
-        items.reserve(array.size());
+        const size_t n = array.size();
+        if (n >= 1024) {
+            std::vector<simdjson::dom::element> elements;
+            elements.reserve(n);
+            for (const auto item : array) elements.push_back(item);
+            if (elements.front().is_array() || elements.front().is_object()) {
+                // A long list of lists or objects (a project's events): its
+                // values are built side by side.
+                items.resize(elements.size());
+                detail::shareWork(elements.size(), 8, [&](size_t from, size_t to) {
+                    for (size_t i = from; i < to; ++i) items[i] = build(elements[i]);
+                });
+                return a;
+            }
+        }
+        items.reserve(n);
         for (const auto item : array) items.push_back(build(item));
         return a;
     }
@@ -252,6 +351,21 @@ simdjson::error_code parseDom(simdjson::dom::parser& parser, const QByteArray& b
     // lack that room.
     const bool roomy = size_t(bytes.capacity() - bytes.size()) >= simdjson::SIMDJSON_PADDING;
     return parser.parse(bytes.constData(), size_t(bytes.size()), !roomy).get(root);
+}
+
+void release(Json& value) {
+    const auto releaseList = [](Json& list) {
+        auto& items = list.get_ref<Json::array_t&>();
+        if (items.empty() || !detail::worthSharing(items.size(), items.front())) return;
+        detail::shareWork(items.size(), 16, [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) items[i] = nullptr;
+        });
+    };
+    if (value.is_array()) releaseList(value);
+    if (value.is_object())
+        for (auto& member : value.get_ref<Json::object_t&>())
+            if (member.second.is_array()) releaseList(member.second);
+    value = nullptr;
 }
 
 QByteArray encode(const Json& value) {

@@ -6,11 +6,58 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-using Json = nlohmann::ordered_json;
+namespace json {
+
+namespace detail {
+// Runs work over [0, n) in ranges of grain, on several threads when there is
+// enough of it and this thread is not already one of them. The first
+// exception of any range reaches the caller once every range has ended.
+void shareWork(std::size_t n, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& work);
+// Whether a list of n values, the first of them first, is worth copying,
+// building or writing on several threads.
+template <typename T>
+bool worthSharing(std::size_t n, const T& first) {
+    return n >= 1024 && first.is_structured();
+}
+}  // namespace detail
+
+// The document's lists: a std::vector whose copy is made side by side when
+// the list is long and its values are lists or objects (a project's events).
+template <typename T, typename Allocator = std::allocator<T>>
+class List : public std::vector<T, Allocator> {
+    using Base = std::vector<T, Allocator>;
+
+public:
+    using Base::Base;
+    List() = default;
+    List(const List& other) : List(other, !other.empty() && detail::worthSharing(other.size(), other.front())) {}
+    List(List&&) noexcept = default;
+    List& operator=(const List&) = default;
+    List& operator=(List&&) noexcept = default;
+    ~List() = default;
+
+private:
+    List(const List& other, bool shared) : Base(shared ? Base(other.get_allocator()) : Base(other)) {
+        if (!shared) return;
+        Base::resize(other.size());
+        detail::shareWork(other.size(), 16, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) (*this)[i] = other[i];
+        });
+    }
+};
+
+}  // namespace json
+
+// Objects keep the order in which their keys were written.
+using Json = nlohmann::basic_json<nlohmann::ordered_map, json::List>;
 
 // A stored value of the wrong kind ("id" a number, "photos" an object...).
 class TypeError : public std::runtime_error {
@@ -38,6 +85,9 @@ QByteArray encode(const Json& value);
 // Deeper nesting than this is refused: copying and encoding a document go
 // down it by recursion, so a file nested far deeper would end the program.
 inline constexpr int kMaxDepth = 512;
+
+// Frees value, leaving null: the values of long lists inside it side by side.
+void release(Json& value);
 
 // std::nullopt for malformed input, and for input nested deeper than kMaxDepth.
 std::optional<Json> decode(const QByteArray& bytes);

@@ -65,9 +65,18 @@ std::optional<Json> reminderView(const QByteArray& bytes) {
     if (const auto name = lastField(project, "name")) view["name"] = json::fromDom(*name);
     if (const auto events = lastField(project, "events")) {
         if (events->is_array()) {
-            Json kept = Json::array();
+            std::vector<simdjson::dom::element> holding;
             for (const auto e : simdjson::dom::array(*events))
-                if (e.is_object() && holdsReminders(simdjson::dom::object(e))) kept.push_back(json::fromDom(e));
+                if (e.is_object() && holdsReminders(simdjson::dom::object(e))) holding.push_back(e);
+            // Events can be large (their chats): in a large file they are
+            // built side by side.
+            Json kept = Json::array();
+            auto& items = kept.get_ref<Json::array_t&>();
+            items.resize(holding.size());
+            json::detail::shareWork(holding.size(), bytes.size() >= (1 << 20) ? 1 : holding.size(),
+                                    [&](size_t from, size_t to) {
+                                        for (size_t i = from; i < to; ++i) items[i] = json::fromDom(holding[i]);
+                                    });
             view["events"] = std::move(kept);
         } else if (events->is_null()) {
             view["events"] = nullptr;
@@ -106,7 +115,10 @@ void appendReminderRows(Json p, std::vector<Json>& rows) {
             Json row = Json::object();
             row["projectId"] = projectId;
             row["projectName"] = projectName;
-            row["event"] = k == last ? std::move(e) : e;
+            if (k == last)
+                row["event"] = std::move(e);
+            else
+                row["event"] = e;
             row["reminderId"] = r.contains("id") ? r["id"] : Json(nullptr);
             // The parsed time in the stored form: compared as text it
             // orders as time, and timestamps::parse gives it back exactly.
