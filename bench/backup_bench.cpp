@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     std::vector<Json> loaded;
     Json ledger = BackupService::_loadWritten(folder);
     BackupService::MediaListings listings;
-    const double tLoad = clock([&] { loaded = StorageService::Blocking::loadProjects(); });
+    const double tLoad = clock([&] { loaded = plainDocuments(StorageService::Blocking::loadProjects()); });
     const double tArchives = clock([&] { BackupService::Blocking::writeProjectFilesTo(loaded, store, ledger); });
     const double tList = clock([&] { listings = BackupService::Blocking::listMedia(store); });
     const auto previous = BackupSettings::Blocking::getMediaStepStartedAt();

@@ -20,8 +20,8 @@ double msSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-std::vector<Json> makeProjects(int n) {
-    std::vector<Json> out;
+std::vector<Project> makeProjects(int n) {
+    std::vector<Project> out;
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = 0; i < n; ++i) {
         Json p = Json::object();

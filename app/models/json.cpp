@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -22,12 +23,12 @@ namespace {
 // Set on the threads of a shared piece of work: lists inside it are done
 // where they are, so that threads never multiply.
 thread_local bool t_sharing = false;
+}  // namespace
 
 unsigned sharingThreads() {
     static const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     return n;
 }
-}  // namespace
 
 void shareWork(std::size_t n, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& work) {
     grain = std::max<std::size_t>(grain, 1);
@@ -154,6 +155,9 @@ public:
     }
     void put(const char* literal) { put(literal, std::strlen(literal)); }
     void put(const std::string& s) { put(s.data(), s.size()); }
+    void reserve(size_t n) {
+        if (size_t(end_ - w_) < n) grow(n);
+    }
     QByteArray finish() {
         buf_.truncate(w_ - buf_.data());
         return std::move(buf_);
@@ -238,19 +242,24 @@ void write(Out& out, const Json& v) {
         if (!items.empty() && detail::worthSharing(items.size(), items.front())) {
             // A long list of lists or objects: pieces of it written side by
             // side, then joined in order.
-            constexpr size_t kPiece = 32;
-            std::vector<QByteArray> pieces((items.size() + kPiece - 1) / kPiece);
-            detail::shareWork(pieces.size(), 1, [&](size_t from, size_t to) {
+            // Few pieces: every buffer that grows costs the address space
+            // lock that all threads need for fresh pages.
+            const size_t count = std::min<size_t>(items.size(), 4 * detail::sharingThreads());
+            std::vector<QByteArray> pieces(count);
+            detail::shareWork(count, 1, [&](size_t from, size_t to) {
                 for (size_t p = from; p < to; ++p) {
                     Out piece;
-                    const size_t end = std::min(items.size(), (p + 1) * kPiece);
-                    for (size_t i = p * kPiece; i < end; ++i) {
+                    const size_t begin = items.size() * p / count, end = items.size() * (p + 1) / count;
+                    for (size_t i = begin; i < end; ++i) {
                         if (i) piece.put(',');
                         write(piece, items[i]);
                     }
                     pieces[p] = piece.finish();
                 }
             });
+            size_t total = 0;
+            for (const QByteArray& piece : pieces) total += size_t(piece.size());
+            out.reserve(total + 1);
             for (QByteArray& piece : pieces) {
                 out.put(piece.constData(), size_t(piece.size()));
                 piece = QByteArray();
@@ -366,6 +375,48 @@ void release(Json& value) {
         for (auto& member : value.get_ref<Json::object_t&>())
             if (member.second.is_array()) releaseList(member.second);
     value = nullptr;
+}
+
+void releaseLater(Json&& value) noexcept {
+    if (!value.is_structured()) return;
+    struct Bin {
+        std::mutex lock;
+        std::condition_variable filled;
+        std::vector<Json> values;
+        bool running = false;
+    };
+    // Never destroyed: its thread may still be freeing when the program ends.
+    static Bin* const bin = new Bin;
+    std::unique_lock lock(bin->lock);
+    if (!bin->running) {
+        try {
+            std::thread([] {
+                std::vector<Json> taken;
+                for (;;) {
+                    {
+                        std::unique_lock lock(bin->lock);
+                        bin->filled.wait(lock, [] { return !bin->values.empty(); });
+                        taken.swap(bin->values);
+                    }
+                    taken.clear();
+                }
+            }).detach();
+            bin->running = true;
+        } catch (const std::exception&) {
+            lock.unlock();
+            value = nullptr;  // no thread to be had: freed here
+            return;
+        }
+    }
+    try {
+        bin->values.push_back(std::move(value));
+    } catch (const std::exception&) {
+        lock.unlock();
+        value = nullptr;
+        return;
+    }
+    lock.unlock();
+    bin->filled.notify_one();
 }
 
 QByteArray encode(const Json& value) {

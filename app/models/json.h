@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <utility>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +20,8 @@
 namespace json {
 
 namespace detail {
+// How many threads shared work runs on at most.
+unsigned sharingThreads();
 // Runs work over [0, n) in ranges of grain, on several threads when there is
 // enough of it and this thread is not already one of them. The first
 // exception of any range reaches the caller once every range has ended.
@@ -54,10 +59,73 @@ private:
     }
 };
 
+// The document's objects: keys in the order in which they were written. The
+// general ordered map copies every value when it outgrows its room (its
+// members' keys are const, so they cannot be moved): an object that grows
+// around a large value (an event with its chats) copied all of it. Here the
+// keys are copied and the values moved.
+template <typename Key, typename T, typename IgnoredLess = std::less<Key>,
+          typename Allocator = std::allocator<std::pair<const Key, T>>>
+struct Members : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
+    using Base = nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>;
+    using Container = typename Base::Container;
+    using iterator = typename Base::iterator;
+    using value_type = typename Base::value_type;
+    using Base::Base;
+
+    template <typename K, typename V>
+    std::pair<iterator, bool> emplace(K&& key, V&& value) {
+        const auto it = Base::find(key);
+        if (it != this->end()) return {it, false};
+        makeRoom();
+        return Base::emplace(std::forward<K>(key), std::forward<V>(value));
+    }
+    template <typename K>
+    T& operator[](K&& key) {
+        return emplace(std::forward<K>(key), T{}).first->second;
+    }
+    template <typename K>
+    const T& operator[](K&& key) const {
+        return Base::at(std::forward<K>(key));
+    }
+    std::pair<iterator, bool> insert(value_type&& member) { return emplace(member.first, std::move(member.second)); }
+    std::pair<iterator, bool> insert(const value_type& member) {
+        const auto it = Base::find(member.first);
+        if (it != this->end()) return {it, false};
+        makeRoom();
+        Container::push_back(member);
+        return {std::prev(this->end()), true};
+    }
+    template <typename It>
+    void insert(It first, It last) {
+        for (; first != last; ++first) insert(*first);
+    }
+
+private:
+    void makeRoom() {
+        Container& members = *this;
+        if (members.size() < members.capacity()) return;
+        Container grown(members.get_allocator());
+        grown.reserve(std::max<std::size_t>(4, 2 * members.capacity()));
+        std::size_t moved = 0;
+        try {
+            for (auto& m : members) {
+                grown.emplace_back(m.first, std::move(m.second));
+                ++moved;
+            }
+        } catch (...) {
+            // A key that could not be copied: the values go back, nothing lost.
+            for (std::size_t i = 0; i < moved; ++i) members[i].second = std::move(grown[i].second);
+            throw;
+        }
+        members.swap(grown);
+    }
+};
+
 }  // namespace json
 
 // Objects keep the order in which their keys were written.
-using Json = nlohmann::basic_json<nlohmann::ordered_map, json::List>;
+using Json = nlohmann::basic_json<json::Members, json::List>;
 
 // A stored value of the wrong kind ("id" a number, "photos" an object...).
 class TypeError : public std::runtime_error {
@@ -88,6 +156,9 @@ inline constexpr int kMaxDepth = 512;
 
 // Frees value, leaving null: the values of long lists inside it side by side.
 void release(Json& value);
+// Frees value later, on a thread kept for that (large documents take long to
+// free); value is left null.
+void releaseLater(Json&& value) noexcept;
 
 // std::nullopt for malformed input, and for input nested deeper than kMaxDepth.
 std::optional<Json> decode(const QByteArray& bytes);

@@ -263,7 +263,7 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
         auto [anyCopy, folderProjects, problems] = co_await async::run(std::move(read));
         if (!anyCopy) co_return BackupResult{false, T::get("backupNoCopies")};
 
-        const std::vector<Json> app = co_await StorageService::loadProjects();
+        const std::vector<Json> app = plainDocuments(co_await StorageService::loadProjects());
         std::vector<QString> appIds;
         std::map<QString, const Json*> appById;
         for (const Json& a : app) {
@@ -485,7 +485,7 @@ QCoro::Task<std::vector<BackupCopy>> BackupService::oldCopies() {
     try {
         std::shared_ptr<BackupStore> store = co_await _storeForCopies();
         if (!store) co_return std::vector<BackupCopy>{};
-        std::vector<Json> app = co_await StorageService::loadProjects();
+        std::vector<Json> app = plainDocuments(co_await StorageService::loadProjects());
         co_return co_await findCopies(store, std::move(app));
     } catch (...) {
         co_return std::vector<BackupCopy>{};
@@ -496,7 +496,7 @@ QCoro::Task<std::optional<BackupCopy>> BackupService::copyOfProject(QString proj
     try {
         std::shared_ptr<BackupStore> store = co_await _storeForCopies();
         if (!store) co_return std::nullopt;
-        std::vector<Json> app = co_await StorageService::loadProjects();
+        std::vector<Json> app = plainDocuments(co_await StorageService::loadProjects());
         const std::vector<BackupCopy> copies = co_await findCopies(store, std::move(app), projectId);
         if (copies.empty()) co_return std::nullopt;
         co_return copies.front();
@@ -519,7 +519,7 @@ QCoro::Task<std::optional<std::vector<QString>>> BackupService::deleteCopiesRepo
         const FolderLock held = co_await _lockFolder();
         std::shared_ptr<BackupStore> store = co_await _storeForCopies();
         if (!store) co_return Answer{};
-        std::vector<Json> app = co_await StorageService::loadProjects();
+        std::vector<Json> app = plainDocuments(co_await StorageService::loadProjects());
         auto job = [store, copies = std::move(copies), app = std::move(app)] {
             return RestoreBlocking::deleteCopies(*store, copies, app);
         };
@@ -555,7 +555,7 @@ QCoro::Task<bool> BackupService::deleteCopiesOfReplaced(std::vector<QString> ids
         const FolderLock held = co_await _lockFolder();
         std::shared_ptr<BackupStore> store = co_await _storeForCopies();
         if (!store) co_return true;
-        std::vector<Json> app = co_await StorageService::loadProjects();
+        std::vector<Json> app = plainDocuments(co_await StorageService::loadProjects());
         co_return co_await deleteCopiesOfReplacedIn(store, std::move(wanted), std::move(app));
     } catch (...) {
         co_return false;

@@ -188,7 +188,7 @@ QCoro::Task<BackupResult> BackupService::_performBackup() {
             co_await async::run(std::move(makeFolder));
         }
         std::shared_ptr<BackupStore> store = BackupStore::forFolder(folder);
-        std::vector<Json> projects = co_await StorageService::loadProjects();
+        std::vector<Json> projects = plainDocuments(co_await StorageService::loadProjects());
         if (projects.empty()) co_return BackupResult{true, T::get("backupNoProjects")};
         auto steps = [folder, store, projects = std::move(projects)] { return runSteps(folder, *store, projects); };
         const RunOutcome out = co_await async::run(std::move(steps));

@@ -400,7 +400,12 @@ std::vector<QString> StorageService::Blocking::unreadableProjectFiles() {
 }
 
 void StorageService::Blocking::saveIndex(const std::vector<Json>& index) {
-    writeAtomic(indexFile(), json::encode(Json(index)));
+    const QByteArray bytes = json::encode(Json(index));
+    // Most changes of a project leave its entry as it was: the same bytes are
+    // not written (and flushed) again.
+    bool ok = false;
+    if (readAll(indexFile(), &ok) == bytes && ok) return;
+    writeAtomic(indexFile(), bytes);
 }
 
 void StorageService::Blocking::saveProject(const Project& project) {

@@ -5,6 +5,7 @@
 
 #include "models/event.h"
 #include "models/json.h"
+#include "models/project.h"
 #include "services/user_error.h"
 
 #include <QByteArray>
@@ -18,7 +19,6 @@
 
 class QThreadPool;
 
-using Project = Json;
 
 class StorageService {
 public:

@@ -348,26 +348,43 @@ QString requireId(const Project& project) {
 // save leaves neither a changed project nor a file the list does not name.
 class ProjectFileUndo {
 public:
-    explicit ProjectFileUndo(const QString& id) : path_(Blocking::projectFile(id)) {
-        QFile f(path_);
-        if (f.exists()) {
-            if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read %1: %2").arg(path_, f.errorString()));
-            old_ = f.readAll();
-        }
+    explicit ProjectFileUndo(const QString& id) : path_(Blocking::projectFile(id)), old_(path_) {
+        if (!old_.exists()) return;
+        if (!old_.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read %1: %2").arg(path_, old_.errorString()));
+#ifdef _WIN32
+        // A file held open cannot be replaced here: its bytes are kept instead.
+        oldBytes_ = old_.readAll();
+        old_.close();
+#endif
+        // Elsewhere the open file keeps the old content readable after the
+        // save has put a new file in its place; it is read only for an undo.
     }
     void undo() noexcept {
         try {
-            if (old_)
-                Blocking::writeAtomic(path_, *old_);
-            else
-                QFile::remove(path_);
+#ifdef _WIN32
+            if (oldBytes_) {
+                Blocking::writeAtomic(path_, *oldBytes_);
+                return;
+            }
+#else
+            if (old_.isOpen()) {
+                old_.seek(0);
+                const QByteArray bytes = old_.readAll();
+                if (old_.error() == QFileDevice::NoError) Blocking::writeAtomic(path_, bytes);
+                return;
+            }
+#endif
+            QFile::remove(path_);
         } catch (...) {
         }
     }
 
 private:
     QString path_;
-    std::optional<QByteArray> old_;
+    QFile old_;
+#ifdef _WIN32
+    std::optional<QByteArray> oldBytes_;
+#endif
 };
 
 template <typename F>

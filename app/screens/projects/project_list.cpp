@@ -22,7 +22,7 @@ void ProjectListModel::buildTexts(Card& c) const {
     c.dateText = formatProjectDate(c.info.lastChange);
 }
 
-void ProjectListModel::setProjects(const std::vector<Json>& projects, bool showHint, bool showArchived) {
+void ProjectListModel::setProjects(const std::vector<Project>& projects, bool showHint, bool showArchived) {
     beginResetModel();
     cards_.clear();
     cards_.reserve(projects.size());

@@ -3,6 +3,7 @@
 // hint (a handful of buttons) is a real widget, set on its row.
 #pragma once
 
+#include "models/project.h"
 #include "screens/projects/project_labels.h"
 
 #include <QAbstractListModel>
@@ -36,7 +37,7 @@ public:
 
     // Every project in list order (archived ones included), whether the hint
     // row shows, and whether the archived section is expanded.
-    void setProjects(const std::vector<Json>& projects, bool showHint, bool showArchived);
+    void setProjects(const std::vector<Project>& projects, bool showHint, bool showArchived);
     void setShowHint(bool show);
     void setShowArchived(bool show);
     // Re-reads every text (language change, a new day).
