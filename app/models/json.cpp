@@ -155,12 +155,38 @@ public:
     }
     void put(const char* literal) { put(literal, std::strlen(literal)); }
     void put(const std::string& s) { put(s.data(), s.size()); }
-    void reserve(size_t n) {
-        if (size_t(end_ - w_) < n) grow(n);
+    // Ends the current buffer: what follows goes into a new one.
+    void cut() {
+        if (!w_) return;
+        buf_.truncate(w_ - buf_.data());
+        parts_.push_back(std::move(buf_));
+        buf_ = QByteArray();
+        w_ = end_ = nullptr;
+    }
+    // A piece written elsewhere, taken as it is.
+    void append(QByteArray&& piece) {
+        cut();
+        parts_.push_back(std::move(piece));
+    }
+    std::vector<QByteArray> finishParts() {
+        cut();
+        return std::move(parts_);
     }
     QByteArray finish() {
-        buf_.truncate(w_ - buf_.data());
-        return std::move(buf_);
+        if (parts_.empty()) {
+            buf_.truncate(w_ ? w_ - buf_.data() : 0);
+            return std::move(buf_);
+        }
+        std::vector<QByteArray> parts = finishParts();
+        qsizetype total = 0;
+        for (const QByteArray& part : parts) total += part.size();
+        QByteArray whole;
+        whole.reserve(total);
+        for (QByteArray& part : parts) {
+            whole.append(part);
+            part = QByteArray();
+        }
+        return whole;
     }
 
 private:
@@ -173,6 +199,7 @@ private:
     QByteArray buf_;
     char* w_ = nullptr;
     char* end_ = nullptr;
+    std::vector<QByteArray> parts_;
 };
 
 void writeEscaped(Out& out, const std::string& s) {
@@ -241,9 +268,9 @@ void write(Out& out, const Json& v) {
         out.put('[');
         if (!items.empty() && detail::worthSharing(items.size(), items.front())) {
             // A long list of lists or objects: pieces of it written side by
-            // side, then joined in order.
-            // Few pieces: every buffer that grows costs the address space
-            // lock that all threads need for fresh pages.
+            // side, kept in order as parts of the text. Few pieces: every
+            // buffer that grows costs the address space lock that all
+            // threads need for fresh pages.
             const size_t count = std::min<size_t>(items.size(), 4 * detail::sharingThreads());
             std::vector<QByteArray> pieces(count);
             detail::shareWork(count, 1, [&](size_t from, size_t to) {
@@ -257,13 +284,7 @@ void write(Out& out, const Json& v) {
                     pieces[p] = piece.finish();
                 }
             });
-            size_t total = 0;
-            for (const QByteArray& piece : pieces) total += size_t(piece.size());
-            out.reserve(total + 1);
-            for (QByteArray& piece : pieces) {
-                out.put(piece.constData(), size_t(piece.size()));
-                piece = QByteArray();
-            }
+            for (QByteArray& piece : pieces) out.append(std::move(piece));
         } else {
             bool first = true;
             for (const Json& value : items) {
@@ -423,6 +444,12 @@ QByteArray encode(const Json& value) {
     Out out;
     write(out, value);
     return out.finish();
+}
+
+std::vector<QByteArray> encodeParts(const Json& value) {
+    Out out;
+    write(out, value);
+    return out.finishParts();
 }
 
 std::optional<Json> decode(const QByteArray& bytes) {

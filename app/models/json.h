@@ -150,6 +150,8 @@ qint64 integer(const Json& object, const char* key, qint64 fallback = 0);
 
 // Compact UTF-8 JSON; invalid UTF-8 inside texts is replaced, never fatal.
 QByteArray encode(const Json& value);
+// encode()'s text in consecutive parts, for a writer that need not join them.
+std::vector<QByteArray> encodeParts(const Json& value);
 // Deeper nesting than this is refused: copying and encoding a document go
 // down it by recursion, so a file nested far deeper would end the program.
 inline constexpr int kMaxDepth = 512;

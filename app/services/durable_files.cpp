@@ -51,14 +51,18 @@ namespace {
 
 void writeFailure(const QString& path, int error) { failWriting(path, error); }
 
-void write(const QString& path, const QByteArray& bytes) {
+void write(const QString& path, const QByteArray& bytes) { write(path, std::vector<QByteArray>{bytes}); }
+
+void write(const QString& path, const std::vector<QByteArray>& parts) {
     // A stale file or a link planted at the name goes first: the data goes
     // into a file created new, never through an existing one.
     QFile::remove(path);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) failWriting(path, errno ? errno : EIO);
     int error = 0;
-    if (f.write(bytes) != bytes.size() || !f.flush()) error = errno ? errno : EIO;
+    for (const QByteArray& part : parts)
+        if (!error && f.write(part) != part.size()) error = errno ? errno : EIO;
+    if (!error && !f.flush()) error = errno ? errno : EIO;
 #ifdef _WIN32
     if (!error && !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(f.handle())))) error = EIO;
 #else

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 #include <zip.h>
 
 namespace durable {
@@ -13,6 +15,8 @@ namespace durable {
 // included, is removed first) and forces them to the disk. On failure the
 // file goes and a UserError says what failed for which file.
 void write(const QString& path, const QByteArray& bytes);
+// The same for bytes given as consecutive parts.
+void write(const QString& path, const std::vector<QByteArray>& parts);
 // Raises that UserError for a failed write of path with the system's error.
 [[noreturn]] void writeFailure(const QString& path, int error);
 // Puts source in target's place in one step (rename(2), MoveFileExW with

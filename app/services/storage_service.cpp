@@ -249,10 +249,14 @@ QString StorageService::Blocking::mediaPath(const QString& kind) {
 }
 
 void StorageService::Blocking::writeAtomic(const QString& file, const QByteArray& bytes) {
+    writeAtomic(file, std::vector<QByteArray>{bytes});
+}
+
+void StorageService::Blocking::writeAtomic(const QString& file, const std::vector<QByteArray>& parts) {
     QMutexLocker lock(&g_writeMutex);
     const storagechanges::WriteNotice notice(file);
     const QString tmp = file + QStringLiteral(".tmp");
-    durable::write(tmp, bytes);
+    durable::write(tmp, parts);
     if (durable::replace(tmp, file)) {
         durable::syncFolderOf(file);
         return;
@@ -411,7 +415,7 @@ void StorageService::Blocking::saveIndex(const std::vector<Json>& index) {
 void StorageService::Blocking::saveProject(const Project& project) {
     const QString id = json::textOr(project, "id");
     if (!ids::isProjectId(id)) fail(QStringLiteral("not a project id: %1").arg(id));
-    writeAtomic(projectFile(id), json::encode(project));
+    writeAtomic(projectFile(id), json::encodeParts(project));
 }
 
 // ---------------------------------------------------------------- async

@@ -76,6 +76,8 @@ public:
         static QString projectsPath();
         static QString mediaPath(const QString& kind);
         static void writeAtomic(const QString& file, const QByteArray& bytes);
+        // The same for bytes given as consecutive parts (json::encodeParts).
+        static void writeAtomic(const QString& file, const std::vector<QByteArray>& parts);
         static std::vector<Json> loadProjectsIndex();
         // The index a change starts from. Malformed content reads as empty, as
         // for loadProjectsIndex, but an index that cannot be read fails the

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "models/json.h"
+#include "models/project.h"
 #include "services/storage_service.h"
 #include "test_support.h"
 
 #include <QCoro/QCoroTask>
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -143,4 +145,118 @@ TEST(JsonDecode, AFileNestedFarTooDeepReadsAsMalformedEverywhere) {
     // An index nested as deep is not read as one, and nothing crashes.
     writeFile(storage.root() + "/projects_index.json", nested(100'000, "[", "]", "{}"));
     EXPECT_TRUE(await(StorageService::loadProjects()).empty());
+}
+
+namespace {
+
+// One way of changing an object, made on this layer's documents and on the
+// general library's, whose results must agree.
+template <typename J>
+std::string changed(int step) {
+    J doc = J::object();
+    for (int i = 0; i < 9; ++i) doc["k" + std::to_string(i)] = J::array({i, std::string(40, char('a' + i))});
+    switch (step) {
+    case 0: doc["k3"] = "again"; break;  // a present key keeps its place
+    case 1: doc.emplace("k1", 5); doc.emplace("new", 6); break;
+    case 2: {  // a present key is left as it is
+        const J more = {{"k2", 0}, {"z", 1}};
+        doc.insert(more.cbegin(), more.cend());
+        break;
+    }
+    case 3: doc.update(J{{"k0", nullptr}, {"y", 2}}); break;
+    case 4: doc.erase("k4"); doc["k4"] = 4; break;
+    case 5: doc.push_back({"w", 3}); break;
+    case 6: (void)doc.at("missing"); break;  // raises
+    }
+    return doc.dump();
+}
+
+}  // namespace
+
+TEST(JsonObjects, ChangeAsTheGeneralOrderedMapDoes) {
+    for (int step = 0; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        std::optional<std::string> ours, theirs;
+        try {
+            ours = changed<Json>(step);
+        } catch (const nlohmann::json::out_of_range&) {
+        }
+        try {
+            theirs = changed<nlohmann::ordered_json>(step);
+        } catch (const nlohmann::json::out_of_range&) {
+        }
+        EXPECT_EQ(ours, theirs);
+        EXPECT_EQ(ours.has_value(), step != 6);
+    }
+}
+
+TEST(JsonLongLists, AreDecodedEncodedAndCopiedAsOneThreadWouldDo) {
+    // Long enough for the work to be shared, with long lists inside the
+    // shared ones (done where they are) and values of every kind.
+    nlohmann::ordered_json want = nlohmann::ordered_json::object();
+    want["id"] = "p";
+    auto& events = want["events"] = nlohmann::ordered_json::array();
+    for (int i = 0; i < 3000; ++i) {
+        nlohmann::ordered_json e = {{"id", std::to_string(i)}, {"n", i}, {"neg", -i}, {"f", i / 4.0}, {"b", i % 2 == 0}};
+        if (i % 500 == 0) {
+            e["messages"] = nlohmann::ordered_json::array();
+            for (int m = 0; m < 1500; ++m) e["messages"].push_back({{"text", "m\xc3\xa9 \"" + std::to_string(m)}, {"at", m}});
+        }
+        events.push_back(std::move(e));
+    }
+    const std::string text = want.dump();
+    const QByteArray bytes = QByteArray::fromStdString(text);
+
+    const auto decoded = json::decode(bytes);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(json::encode(*decoded), bytes);
+    QByteArray joined;
+    for (const QByteArray& part : json::encodeParts(*decoded)) joined += part;
+    EXPECT_EQ(joined, bytes);
+    const Json copy = *decoded;
+    EXPECT_EQ(json::encode(copy), bytes);
+    EXPECT_EQ(copy["events"][2500]["messages"][1499]["at"], 1499);
+
+    // A fault deep inside a shared list is still a malformed file.
+    QByteArray broken = bytes;
+    broken.replace(broken.lastIndexOf("\"at\":1499"), 9, "\"at\":1499,");
+    EXPECT_FALSE(json::decode(broken).has_value());
+}
+
+TEST(JsonSharedWork, RunsEveryRangeOnceAndHandsTheFirstFailureBack) {
+    std::vector<std::atomic<int>> seen(10000);
+    json::detail::shareWork(seen.size(), 7, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) ++seen[i];
+        // Work inside shared work runs where it is called.
+        json::detail::shareWork(3000, 1, [](std::size_t, std::size_t) {});
+    });
+    for (const auto& n : seen) ASSERT_EQ(n.load(), 1);
+
+    std::atomic<int> ranges{0};
+    EXPECT_THROW(json::detail::shareWork(10000, 10,
+                                         [&](std::size_t from, std::size_t) {
+                                             ++ranges;
+                                             if (from == 5000) throw TypeError("fault");
+                                         }),
+                 TypeError);
+    EXPECT_GE(ranges.load(), 1);
+}
+
+TEST(ProjectDocument, BecomesThePlainDocumentItHolds) {
+    Project p = Json::object();
+    p["name"] = "x";
+    p["events"] = Json::array({Json{{"id", "1"}}});
+    const std::string want = R"({"name":"x","events":[{"id":"1"}]})";
+    const Json copied = p;
+    Json list = Json::array();
+    list.push_back(p);
+    Json holder = Json::object();
+    holder["p"] = p;
+    std::vector<Json> plain = plainDocuments({p, p});
+    EXPECT_EQ(copied.dump(), want);
+    EXPECT_EQ(list[0].dump(), want);
+    EXPECT_EQ(holder["p"].dump(), want);
+    EXPECT_EQ(plain[1].dump(), want);
+    const Json moved = std::move(p);
+    EXPECT_EQ(moved.dump(), want);
 }
