@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -505,29 +506,6 @@ inline bool sameText(QStringView a, QStringView b) {
     return true;
 }
 
-// Chats have few senders: one text per sender, shared by all its messages,
-// saves a string per message.
-class SenderTexts {
-public:
-    const QString& get(QStringView name) {
-        for (size_t k = 0; k < kSize; ++k) {
-            const size_t at = (next_ + kSize - 1 - k) % kSize;
-            if (used_[at] && sameText(recent_[at], name)) return recent_[at];
-        }
-        const size_t at = next_;
-        next_ = (next_ + 1) % kSize;
-        recent_[at] = name.toString();
-        used_[at] = true;
-        return recent_[at];
-    }
-
-private:
-    static constexpr size_t kSize = 16;
-    std::array<QString, kSize> recent_;
-    std::array<bool, kSize> used_{};
-    size_t next_ = 0;
-};
-
 // A header's time as "HH:mm" in 24 hours: the hour of 1-2 digits with its
 // marker applied, and the minutes as written.
 qsizetype header24h(const ConversationParser::HeaderMatch& m, char16_t* out) {
@@ -567,42 +545,36 @@ qsizetype colonBlank(QStringView s) {
 }
 
 template <typename Lines>
-std::vector<ConversationMessage> whatsAppMessages(Lines& lines, qsizetype expected = 0) {
-    std::vector<ConversationMessage> out;
-    if (expected > 0) {
-        out.reserve(size_t(expected));
-        adviseLargePages(out.data(), out.capacity() * sizeof(ConversationMessage));
-    }
-    QString lastDateTime;  // shared between messages of one minute
-    SenderTexts senders;
-    const QString* sender = nullptr;
+ParsedMessages whatsAppMessages(Lines& lines, qsizetype expected = 0) {
+    ParsedMessages out;
+    if (expected > 0) out.reserve(size_t(expected));
+    std::uint32_t sender = 0;
     bool open = false;
+    char16_t stamp[32];  // of the open message
+    qsizetype stampLen = 0;
     // The buffer: the first line's part (a view into the text, or a copy of
-    // it when the line was normalized), then any further lines.
+    // it when the line was normalized), then any further lines. The strings
+    // keep their room from message to message.
     QStringView head;
-    QString headCopy;
-    QString more;
+    QString headCopy, more, whole;
 
     auto flush = [&] {
         if (open) {
-            QString content;
+            QStringView content;
             if (more.isEmpty()) {
-                const QStringView t = trim(head);
-                content = (!headCopy.isNull() && t.size() == headCopy.size()) ? std::move(headCopy) : t.toString();
+                content = trim(head);
             } else {
-                QString whole;
-                whole.reserve(head.size() + more.size());
+                whole.resize(0);
                 whole += head;
                 whole += more;
-                content = trim(whole).toString();
+                content = trim(whole);
             }
             if (!content.isEmpty() && !isSystemOrOmitted(content))
-                out.push_back(ConversationMessage{*sender, std::move(content), lastDateTime, false});
+                out.add(sender, content, QStringView(stamp, stampLen), false);
         }
         open = false;
         head = {};
-        headCopy = QString();
-        more.clear();
+        more.resize(0);
     };
 
     QStringView line;
@@ -620,20 +592,17 @@ std::vector<ConversationMessage> whatsAppMessages(Lines& lines, qsizetype expect
         flush();
         const qsizetype idx = colonBlank(m->rest);
         if (idx <= 0) continue;  // a group notice: nothing opens
-        // date + " " + HH:mm; most messages share the minute of the one
-        // before, and then its text.
-        char16_t stamp[32];
+        // date + " " + HH:mm
         const qsizetype dateLen = std::min<qsizetype>(m->date.size(), 24);
         std::copy_n(reinterpret_cast<const char16_t*>(m->date.utf16()), dateLen, stamp);
         stamp[dateLen] = u' ';
-        const qsizetype stampLen = dateLen + 1 + header24h(*m, stamp + dateLen + 1);
-        const QStringView stampView(stamp, stampLen);
-        if (!sameText(lastDateTime, stampView)) lastDateTime = stampView.toString();
-        sender = &senders.get(cleanSender(trim(m->rest.first(idx))));
+        stampLen = dateLen + 1 + header24h(*m, stamp + dateLen + 1);
+        sender = out.senderIndex(cleanSender(trim(m->rest.first(idx))));
         head = m->rest.sliced(idx + 2);
         if (!stable) {
             // The scratch buffer goes with the next line: keep a copy.
-            headCopy = head.toString();
+            headCopy.resize(head.size());
+            std::copy_n(head.utf16(), head.size(), reinterpret_cast<char16_t*>(headCopy.data()));
             head = headCopy;
         }
         open = true;
@@ -878,7 +847,7 @@ bool smsTypeIsMine(QStringView type) {
 }
 
 struct SmsRead {
-    std::vector<ConversationMessage> messages;
+    ParsedMessages messages;
     int skipped = 0;
 };
 
@@ -887,8 +856,7 @@ struct SmsRead {
 SmsRead smsMessages(QStringView s) {
     SmsRead out;
     std::vector<qint64> moments;
-    const QString me = T::get("me");
-    SenderTexts senders;
+    const std::uint32_t me = out.messages.senderIndex(T::get("me"));
     LocalMinutes minutes;
     const qsizetype n = s.size();
     // Room for elements of a usual size at once (one of a few hundred
@@ -896,13 +864,12 @@ SmsRead smsMessages(QStringView s) {
     out.messages.reserve(size_t(n / 200));
     moments.reserve(size_t(n / 200));
 
-    auto add = [&](QStringView who, QString content, qint64 millis, bool isMe) {
+    auto add = [&](QStringView who, QStringView content, qint64 millis, bool isMe) {
         if (millis > kMaxMillis || millis < -kMaxMillis) {
             ++out.skipped;  // a damaged element: leave it out, read on
             return;
         }
-        out.messages.push_back(
-            ConversationMessage{isMe ? me : senders.get(who), std::move(content), minutes.text(millis), isMe});
+        out.messages.add(isMe ? me : out.messages.senderIndex(who), content, minutes.text(millis), isMe);
         moments.push_back(millis);
     };
 
@@ -948,7 +915,7 @@ SmsRead smsMessages(QStringView s) {
             const QString contact = attrs.value(smsContact);
             const QString address = attrs.value(smsAddress);
             const QStringView name = contactName(contact);
-            add(name.isEmpty() ? cleanSender(address) : name, std::move(body), millis, isMe);
+            add(name.isEmpty() ? cleanSender(address) : name, body, millis, isMe);
             continue;
         }
         // <mms ...> <parts> <part ct="text/plain" text="..."/> ... </parts> </mms>
@@ -984,19 +951,18 @@ SmsRead smsMessages(QStringView s) {
         const QString contact = attrs.value(mmsContact);
         const QString address = attrs.value(mmsAddress);
         const QStringView name = contactName(contact);
-        add(name.isEmpty() ? cleanSender(address) : name, std::move(text), millis, isMe);
+        add(name.isEmpty() ? cleanSender(address) : name, text, millis, isMe);
     }
     // Backups mostly list by thread, but one of a single thread is in order already.
     if (std::is_sorted(moments.begin(), moments.end())) return out;
     // Stable by time: equal moments keep document order. The pairs sort in
-    // place of the messages, which then move once.
+    // place of the messages' records.
     std::vector<std::pair<qint64, size_t>> order(out.messages.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = {moments[i], i};
     std::sort(order.begin(), order.end());
-    std::vector<ConversationMessage> sorted;
-    sorted.reserve(out.messages.size());
-    for (const auto& [moment, i] : order) sorted.push_back(std::move(out.messages[i]));
-    out.messages = std::move(sorted);
+    std::vector<size_t> sorted(order.size());
+    for (size_t i = 0; i < order.size(); ++i) sorted[i] = order[i].second;
+    out.messages.reorder(sorted);
     return out;
 }
 
@@ -1034,7 +1000,246 @@ private:
     QString prefix_, last_;
 };
 
+// --- The store of messages ---------------------------------------------
+
+// UTF-16 as UTF-8; a UTF-16 half without its partner is written as the three
+// bytes of its own value, so that every QString reads back as it was. At
+// most three bytes a unit.
+char* encodeText(QStringView s, char* w) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        // Eight plain units at a time.
+        if (i + 8 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xff80))), _mm_setzero_si128())) ==
+                0xffff) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(v, v));
+                w += 8;
+                i += 8;
+                continue;
+            }
+        }
+#endif
+        const char16_t c = p[i++];
+        if (c < 0x80) {
+            *w++ = char(c);
+        } else if (c < 0x800) {
+            *w++ = char(0xc0 | (c >> 6));
+            *w++ = char(0x80 | (c & 0x3f));
+        } else if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(p[i])) {
+            const char32_t cp = QChar::surrogateToUcs4(c, p[i++]);
+            *w++ = char(0xf0 | (cp >> 18));
+            *w++ = char(0x80 | ((cp >> 12) & 0x3f));
+            *w++ = char(0x80 | ((cp >> 6) & 0x3f));
+            *w++ = char(0x80 | (cp & 0x3f));
+        } else {
+            *w++ = char(0xe0 | (c >> 12));
+            *w++ = char(0x80 | ((c >> 6) & 0x3f));
+            *w++ = char(0x80 | (c & 0x3f));
+        }
+    }
+    return w;
+}
+
+// What encodeText() wrote, back as UTF-16: sized exactly, as a text made
+// from a view would be.
+QString decodeText(const char* text, size_t bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    size_t units = 0, i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // Every byte but a continuation byte starts a unit; a four-byte
+        // sequence makes two.
+        const __m128i cont = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xc0))), _mm_set1_epi8(char(0x80)));
+        const __m128i four = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xf8))), _mm_set1_epi8(char(0xf0)));
+        units += 16 - size_t(__builtin_popcount(unsigned(_mm_movemask_epi8(cont)))) +
+                 size_t(__builtin_popcount(unsigned(_mm_movemask_epi8(four))));
+    }
+#endif
+    for (; i < bytes; ++i) units += ((p[i] & 0xc0) != 0x80) + ((p[i] & 0xf8) == 0xf0);
+    QString out(qsizetype(units), Qt::Uninitialized);
+    char16_t* w = reinterpret_cast<char16_t*>(out.data());
+    i = 0;
+    while (i < bytes) {
+#if defined(__SSE2__)
+        if (i + 16 <= bytes) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if (_mm_movemask_epi8(v) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+                w += 16;
+                i += 16;
+                continue;
+            }
+        }
+#endif
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *w++ = b;
+            i += 1;
+        } else if (b < 0xe0) {
+            *w++ = char16_t(((b & 0x1f) << 6) | (p[i + 1] & 0x3f));
+            i += 2;
+        } else if (b < 0xf0) {
+            *w++ = char16_t(((b & 0x0f) << 12) | ((p[i + 1] & 0x3f) << 6) | (p[i + 2] & 0x3f));
+            i += 3;
+        } else {
+            const char32_t cp = (char32_t(b & 0x07) << 18) | (char32_t(p[i + 1] & 0x3f) << 12) |
+                                (char32_t(p[i + 2] & 0x3f) << 6) | (p[i + 3] & 0x3f);
+            *w++ = QChar::highSurrogate(cp);
+            *w++ = QChar::lowSurrogate(cp);
+            i += 4;
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+ConversationMessage ParsedMessages::operator[](size_t i) const {
+    return ConversationMessage{sender(i), content(i), dateTime(i), isMe(i)};
+}
+
+ConversationMessage ParsedMessages::at(size_t i) const {
+    if (i >= size()) throw std::out_of_range("no such message");
+    return (*this)[i];
+}
+
+QString ParsedMessages::content(size_t i) const {
+    const Record& r = records_[i];
+    return decodeText(textOf(r) + r.dateBytes, r.contentBytes);
+}
+
+QString ParsedMessages::dateTime(size_t i) const {
+    const Record& r = records_[i];
+    return decodeText(textOf(r), r.dateBytes);
+}
+
+std::vector<ConversationMessage> ParsedMessages::toVector() const {
+    std::vector<ConversationMessage> out;
+    out.reserve(size());
+    for (size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+    return out;
+}
+
+QStringList ParsedMessages::participants() const {
+    QStringList out;
+    std::vector<bool> seen(senders_.size());
+    for (const Record& r : records_) {
+        if (seen[r.sender]) continue;
+        seen[r.sender] = true;
+        out.append(senders_[r.sender]);
+    }
+    return out;
+}
+
+bool operator==(const ParsedMessages& a, const ParsedMessages& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto &x = a.records_[i], &y = b.records_[i];
+        // One text, one encoding: the bytes compare as the texts would.
+        if (x.isMe != y.isMe || x.dateBytes != y.dateBytes || x.contentBytes != y.contentBytes ||
+            a.sender(i) != b.sender(i) || std::memcmp(a.textOf(x), b.textOf(y), x.dateBytes + size_t(x.contentBytes)) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool operator==(const ParsedMessages& a, const std::vector<ConversationMessage>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+void ParsedMessages::reserve(size_t messages) {
+    records_.reserve(messages);
+    adviseLargePages(records_.data(), records_.capacity() * sizeof(Record));
+}
+
+std::uint32_t ParsedMessages::senderIndex(QStringView name) {
+    // Messages mostly come from the few senders of the last ones.
+    for (size_t k = 0; k < recentUsed_; ++k) {
+        const std::uint32_t at = recent_[k];
+        if (sameText(senders_[at], name)) {
+            std::copy_backward(recent_.begin(), recent_.begin() + qsizetype(k), recent_.begin() + qsizetype(k) + 1);
+            recent_[0] = at;
+            return at;
+        }
+    }
+    QString text = name.toString();
+    auto found = senderNumbers_.constFind(text);
+    std::uint32_t at;
+    if (found != senderNumbers_.constEnd()) {
+        at = *found;
+    } else {
+        if (senders_.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many senders");
+        at = std::uint32_t(senders_.size());
+        senders_.push_back(text);
+        senderNumbers_.insert(std::move(text), at);
+    }
+    recentUsed_ = std::min(recentUsed_ + 1, recent_.size());
+    std::copy_backward(recent_.begin(), recent_.begin() + qsizetype(recentUsed_) - 1, recent_.begin() + qsizetype(recentUsed_));
+    recent_[0] = at;
+    return at;
+}
+
+char* ParsedMessages::room(size_t bytes, std::uint16_t& block, std::uint32_t& offset) {
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < bytes) {
+        // Blocks grow to a few megabytes; a larger text gets one of its own.
+        // Room never touched costs no memory.
+        constexpr size_t kFirst = 4096, kLargest = 4u << 20;
+        const size_t size = std::max(bytes, blocks_.empty() ? kFirst : std::min(kLargest, blocks_.back().capacity * 2));
+        if (size > std::numeric_limits<std::uint32_t>::max() || blocks_.size() > std::numeric_limits<std::uint16_t>::max())
+            throw std::length_error("messages too large");
+        blocks_.push_back(Block{std::unique_ptr<char[]>(new char[size]), 0, size});
+    }
+    Block& b = blocks_.back();
+    block = std::uint16_t(blocks_.size() - 1);
+    offset = std::uint32_t(b.used);
+    return b.data.get() + b.used;
+}
+
+void ParsedMessages::add(std::uint32_t sender, QStringView content, QStringView dateTime, bool isMe) {
+    if (dateTime.size() > 85) throw std::length_error("date too long");
+    Record r;
+    char* const start = room(size_t(content.size()) * 3 + size_t(dateTime.size()) * 3, r.block, r.offset);
+    char* const date = encodeText(dateTime, start);
+    char* const end = encodeText(content, date);
+    r.dateBytes = std::uint8_t(date - start);
+    r.contentBytes = std::uint32_t(end - date);
+    r.sender = sender;
+    r.isMe = isMe;
+    records_.push_back(r);
+    blocks_.back().used += size_t(end - start);
+}
+
+void ParsedMessages::append(ParsedMessages&& other) {
+    std::vector<std::uint32_t> numbers(other.senders_.size());
+    for (size_t k = 0; k < numbers.size(); ++k) numbers[k] = senderIndex(other.senders_[k]);
+    const size_t base = blocks_.size();
+    if (base + other.blocks_.size() > size_t(std::numeric_limits<std::uint16_t>::max()) + 1)
+        throw std::length_error("messages too large");
+    for (Block& b : other.blocks_) blocks_.push_back(std::move(b));
+    records_.reserve(records_.size() + other.records_.size());
+    for (Record r : other.records_) {
+        r.block = std::uint16_t(r.block + base);
+        r.sender = numbers[r.sender];
+        records_.push_back(r);
+    }
+    other = ParsedMessages();
+}
+
+void ParsedMessages::reorder(const std::vector<size_t>& order) {
+    std::vector<Record> sorted;
+    sorted.reserve(order.size());
+    for (const size_t i : order) sorted.push_back(records_.at(i));
+    records_ = std::move(sorted);
+}
 
 std::optional<ConversationParser::HeaderMatch> ConversationParser::_matchHeader(QStringView line) {
     if (auto m = matchForm(line, false, false)) return m;
@@ -1079,11 +1284,11 @@ QString ConversationParser::detectSource(const QString& text) { return detect(te
 
 std::vector<ConversationMessage> ConversationParser::parseWhatsApp(const QString& text) {
     NormalizedLines lines(text);
-    return whatsAppMessages(lines);
+    return whatsAppMessages(lines).toVector();
 }
 
 std::vector<ConversationMessage> ConversationParser::parseSmsXml(const QString& text) {
-    return smsMessages(text).messages;
+    return smsMessages(text).messages.toVector();
 }
 
 QStringList ConversationParser::detectParticipants(const std::vector<ConversationMessage>& messages) {
@@ -1117,21 +1322,22 @@ ParseResult ConversationParser::parse(const QString& text) {
     ParseResult r;
     r.source = detect(text);
     if (r.source == u"whatsapp") {
-        r.messages = parseWhatsApp(text);
+        NormalizedLines lines(text);
+        r.messages = whatsAppMessages(lines);
     } else if (r.source == u"sms") {
         auto sms = smsMessages(text);  // read as written, not normalized
         r.messages = std::move(sms.messages);
         r.skipped = sms.skipped;
     } else {
         LineStamps stamps;
-        const QString unknown = QStringLiteral("Desconocido");
+        const std::uint32_t unknown = r.messages.senderIndex(u"Desconocido");
         forEachLine(text, [&](QStringView line) {
             const QStringView t = trim(line);
-            if (!t.isEmpty()) r.messages.push_back(ConversationMessage{unknown, t.toString(), stamps.now(), false});
+            if (!t.isEmpty()) r.messages.add(unknown, t, stamps.now(), false);
             return true;
         });
     }
-    r.participants = detectParticipants(r.messages);
+    r.participants = r.messages.participants();
     r.participantsText = r.participants.join(QStringLiteral(", "));
     return r;
 }
@@ -1170,7 +1376,7 @@ std::optional<ParseResult> ConversationParser::_parseUtf8(QByteArrayView bytes, 
     const size_t n = cuts.size() - 1;
 
     struct Part {
-        std::vector<ConversationMessage> messages;
+        ParsedMessages messages;
         bool failed = false;
         std::exception_ptr error;
     };
@@ -1205,12 +1411,8 @@ std::optional<ParseResult> ConversationParser::_parseUtf8(QByteArrayView bytes, 
         if (part.error) std::rethrow_exception(part.error);
         if (part.failed) return std::nullopt;
     }
-    for (size_t k = 1; k < n; ++k) {
-        r.messages.insert(r.messages.end(), std::make_move_iterator(read[k].messages.begin()),
-                          std::make_move_iterator(read[k].messages.end()));
-        read[k].messages = {};
-    }
-    r.participants = detectParticipants(r.messages);
+    for (size_t k = 1; k < n; ++k) r.messages.append(std::move(read[k].messages));
+    r.participants = r.messages.participants();
     r.participantsText = r.participants.join(QStringLiteral(", "));
     return r;
 }

@@ -6,16 +6,116 @@
 #include "models/items.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
+// The messages of a parse, kept compact: an export of a million messages
+// would otherwise need three strings each. Texts live as UTF-8 (lone UTF-16
+// halves included, so any QString comes back as it went in) in large blocks,
+// one small record per message, every sender once. Reads answer
+// ConversationMessage values, built on demand.
+class ParsedMessages {
+public:
+    size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+    ConversationMessage operator[](size_t i) const;
+    ConversationMessage at(size_t i) const;  // throws std::out_of_range
+    ConversationMessage front() const { return (*this)[0]; }
+    ConversationMessage back() const { return (*this)[size() - 1]; }
+    const QString& sender(size_t i) const { return senders_[records_[i].sender]; }
+    QString content(size_t i) const;
+    QString dateTime(size_t i) const;
+    bool isMe(size_t i) const { return records_[i].isMe != 0; }
+    std::vector<ConversationMessage> toVector() const;
+    // The distinct senders of the messages, in order of first appearance.
+    QStringList participants() const;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = ConversationMessage;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = ConversationMessage;
+        const_iterator() = default;
+        ConversationMessage operator*() const { return (*owner_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++i_;
+            return old;
+        }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+        const_iterator operator+(difference_type n) const { return {owner_, size_t(difference_type(i_) + n)}; }
+        difference_type operator-(const const_iterator& o) const { return difference_type(i_) - difference_type(o.i_); }
+
+    private:
+        friend class ParsedMessages;
+        const_iterator(const ParsedMessages* owner, size_t i) : owner_(owner), i_(i) {}
+        const ParsedMessages* owner_ = nullptr;
+        size_t i_ = 0;
+    };
+    using iterator = const_iterator;
+    using value_type = ConversationMessage;
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    friend bool operator==(const ParsedMessages& a, const ParsedMessages& b);
+    friend bool operator==(const ParsedMessages& a, const std::vector<ConversationMessage>& b);
+
+    // Building.
+    void reserve(size_t messages);
+    // The number of a sender for add(); the same text, the same number.
+    std::uint32_t senderIndex(QStringView name);
+    void add(std::uint32_t sender, QStringView content, QStringView dateTime, bool isMe);
+    // Appends the other's messages, taking over its texts.
+    void append(ParsedMessages&& other);
+    // Puts the messages in the order given: order[k] is the message that
+    // comes k-th.
+    void reorder(const std::vector<size_t>& order);
+    // Gives back the room reserved and not used.
+    void shrink();
+
+private:
+    struct Record {
+        std::uint32_t offset;        // of the date text in its block; the content follows
+        std::uint32_t contentBytes;  //
+        std::uint32_t sender;        // into senders_
+        std::uint16_t block;
+        std::uint8_t dateBytes;
+        std::uint8_t isMe;
+    };
+    struct Block {
+        std::unique_ptr<char[]> data;
+        size_t used = 0, capacity = 0;
+    };
+    char* room(size_t bytes, std::uint16_t& block, std::uint32_t& offset);
+    const char* textOf(const Record& r) const { return blocks_[r.block].data.get() + r.offset; }
+
+    std::vector<Record> records_;
+    std::vector<Block> blocks_;
+    std::vector<QString> senders_;
+    QHash<QString, std::uint32_t> senderNumbers_;
+    std::array<std::uint32_t, 8> recent_{};  // the senders last asked for, newest first
+    size_t recentUsed_ = 0;
+};
+
 struct ParseResult {
     QString source;  // "whatsapp", "sms" or "other"
-    std::vector<ConversationMessage> messages;
+    ParsedMessages messages;
     QString participantsText;  // participants joined with ", "
     QStringList participants;  // distinct senders, in order of first appearance
     // SMS backup elements left out because they could not be read (a date out

@@ -172,7 +172,7 @@ TEST_F(ChatImportTest, SaveFilesTheConversationAndAttachmentsIntoTheStoredEvent)
     const ChatFile f = chatimport::readNow(file("in.zip"));
     ChatImport import{projectId, eventId, {}, file("in.zip"), f.attachments, "WhatsApp: Trip chat"};
     import.conversation.id = "c1";
-    import.conversation.messages = f.result.messages;
+    import.conversation.messages = f.result.messages.toVector();
     std::vector<int> seen;
     const ChatSaved saved = chatimport::saveNow(import, [&seen](int n) { seen.push_back(n); });
     ASSERT_TRUE(saved.stored);

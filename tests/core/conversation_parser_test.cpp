@@ -508,7 +508,7 @@ TEST(ConversationParserRealExports, LayoutsAndBackupsOfRealPhones) {
         for (const ParseResult* r : {&fromText, &fromBytes}) {
             EXPECT_EQ(r->source, c.source);
             EXPECT_EQ(r->skipped, c.skipped);
-            Msgs got = r->messages;
+            Msgs got = r->messages.toVector();
             if (c.source == u"other")
                 for (auto& m : got) m.dateTime.clear();
             EXPECT_EQ(got, c.expected);
