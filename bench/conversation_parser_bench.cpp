@@ -184,13 +184,16 @@ void inChild(int argc, char** argv, F&& f) {
     waitpid(pid, &status, 0);
 }
 
-// How an import reads a plain chat file: the whole file, then the parse of
-// its bytes (strict UTF-8, else Latin-1), or for comparison the decoding of
-// the whole text first and the parse of that text.
-ParseResult readDecodeParse(const QString& path, bool viaText) {
+// How an import reads a plain chat file: the parse of the file, read a piece
+// at a time (strict UTF-8, else Latin-1); for comparison the parse of the
+// whole file mapped, and the decoding of the whole text first and the parse
+// of that text.
+enum class Way { file, mapped, viaText };
+ParseResult readDecodeParse(const QString& path, Way way) {
+    if (way == Way::file) return ConversationParser::parseFile(path).value_or(ParseResult());
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    if (!viaText) {
+    if (way == Way::mapped) {
         // Mapped, the file is read straight from the page cache.
         if (const uchar* mapped = f.map(0, f.size()))
             return ConversationParser::parseBytes(QByteArrayView(mapped, f.size()));
@@ -205,7 +208,7 @@ ParseResult readDecodeParse(const QString& path, bool viaText) {
 
 // The whole import path from a file, each round in a fresh process, so that
 // its peak memory is that of the whole process.
-void runFile(int argc, char** argv, const char* name, const QString& path, bool viaText) {
+void runFile(int argc, char** argv, const char* name, const QString& path, Way way) {
     const double mb = double(QFile(path).size()) / (1024.0 * 1024.0);
     double best = 1e9, peak = 0;
     for (int round = 0; round < 3; ++round) {
@@ -217,7 +220,7 @@ void runFile(int argc, char** argv, const char* name, const QString& path, bool 
             QCoreApplication app(argc, argv);
             resetPeak();
             const auto t0 = std::chrono::steady_clock::now();
-            const ParseResult r = readDecodeParse(path, viaText);
+            const ParseResult r = readDecodeParse(path, way);
             const auto t1 = std::chrono::steady_clock::now();
             if (digestMode) std::printf("%-22s %s\n", name, digest(r).constData());
             double out[3] = {std::chrono::duration<double>(t1 - t0).count(), statusMb("VmHWM:"),
@@ -255,7 +258,7 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "--file") {  // one parse of a file, for a profiler
         QCoreApplication app(argc, argv);
         const auto t0 = std::chrono::steady_clock::now();
-        const ParseResult r = readDecodeParse(QString::fromLocal8Bit(argv[2]), false);
+        const ParseResult r = readDecodeParse(QString::fromLocal8Bit(argv[2]), Way::file);
         const auto t1 = std::chrono::steady_clock::now();
         std::printf("%zu messages  %.3f s\n", r.messages.size(), std::chrono::duration<double>(t1 - t0).count());
         return 0;
@@ -281,9 +284,11 @@ int main(int argc, char** argv) {
     const QString sms = dir + QStringLiteral("/amb_chat_bench_sms.xml");
     inChild(argc, argv, [&] { writeFile(android, whatsApp(false, 1'230'000, 16)); });
     inChild(argc, argv, [&] { writeFile(sms, smsBackup(200'000)); });
-    runFile(argc, argv, "android file", android, false);
-    runFile(argc, argv, "android file via text", android, true);
-    runFile(argc, argv, "sms file", sms, false);
+    runFile(argc, argv, "android file", android, Way::file);
+    runFile(argc, argv, "android file mapped", android, Way::mapped);
+    runFile(argc, argv, "android file via text", android, Way::viaText);
+    runFile(argc, argv, "sms file", sms, Way::file);
+    runFile(argc, argv, "sms file mapped", sms, Way::mapped);
     if (!qEnvironmentVariableIsSet("AMB_BENCH_KEEP")) {
         QFile::remove(android);
         QFile::remove(sms);

@@ -4,6 +4,7 @@
 #include "services/translations.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QStringDecoder>
 #include <QSet>
 #include <QTimeZone>
@@ -342,6 +343,27 @@ bool normalizedHasSmsElement(QStringView text) {
     return false;
 }
 
+// The bytes of a file from one offset to another, read in pieces.
+class FilePiece {
+public:
+    FilePiece(const QString& path, qint64 from, qint64 to) : file_(path), left_(to - from) {
+        ok_ = file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && file_.seek(from);
+    }
+    // How many bytes were read into `into` (0 at the end), -1 on an error.
+    qsizetype read(char* into, qsizetype most) {
+        if (!ok_) return -1;
+        const qint64 got = file_.read(into, std::min<qint64>(most, left_));
+        if (got < 0) return -1;
+        left_ -= got;
+        return qsizetype(got);
+    }
+
+private:
+    QFile file_;
+    qint64 left_;
+    bool ok_ = false;
+};
+
 // The lines of a file's bytes, decoded as strict UTF-8 and
 // normalized one by one into a scratch buffer, split where the decoded text
 // would be: at "\r\n", "\r" and "\n", which no multi-byte sequence holds.
@@ -350,9 +372,17 @@ class ByteLines {
 public:
     explicit ByteLines(QByteArrayView bytes)
         : p_(reinterpret_cast<const unsigned char*>(bytes.data())), n_(bytes.size()) {}
+    // The bytes of a part of a file, read a piece at a time: only the piece
+    // that holds the current line is in memory.
+    ByteLines(FilePiece& file, qsizetype pieceBytes) : file_(&file), window_(pieceBytes, Qt::Uninitialized) {
+        eof_ = false;
+        p_ = reinterpret_cast<const unsigned char*>(window_.constData());
+        n_ = 0;
+    }
 
     bool next(QStringView& line, bool& stable) {
         if (done_ || failed_) return false;
+        if (!eof_ && !wholeLineRead()) return fail();
         char16_t* o = reinterpret_cast<char16_t*>(scratch_.data());
         char16_t* w = o;
         qsizetype k = pos_;
@@ -430,18 +460,53 @@ public:
         return true;
     }
     bool failed() const { return failed_; }
+    // Whether the file could not be read (failed() then holds too).
+    bool unreadable() const { return unreadable_; }
     // Where the next line begins.
-    qsizetype position() const { return pos_; }
+    qsizetype position() const { return base_ + pos_; }
 
 private:
     bool fail() {
         failed_ = true;
         return false;
     }
+    // Reads on until the line at pos_ ends in the window (with the byte after
+    // a "\r", which may be its "\n") or the file ends. False when the file
+    // cannot be read.
+    bool wholeLineRead() {
+        for (;;) {
+            const char* from = reinterpret_cast<const char*>(p_) + pos_;
+            const size_t left = size_t(n_ - pos_);
+            const char* nl = static_cast<const char*>(std::memchr(from, '\n', left));
+            const char* cr = static_cast<const char*>(std::memchr(from, '\r', nl ? size_t(nl - from) : left));
+            if (cr ? cr + 1 < reinterpret_cast<const char*>(p_) + n_ : nl != nullptr) return true;
+            // Keep the line begun, make room and read more.
+            std::memmove(window_.data(), from, left);
+            base_ += pos_;
+            pos_ = 0;
+            n_ = qsizetype(left);
+            if (n_ == window_.size()) window_.resize(window_.size() * 2);
+            p_ = reinterpret_cast<const unsigned char*>(window_.constData());
+            const qsizetype got = file_->read(window_.data() + n_, window_.size() - n_);
+            if (got < 0) {
+                unreadable_ = true;
+                return false;
+            }
+            if (got == 0) {
+                eof_ = true;
+                return true;
+            }
+            n_ += got;
+        }
+    }
     const unsigned char* p_;
     qsizetype n_;
     qsizetype pos_ = 0;
     bool done_ = false, failed_ = false;
+    FilePiece* file_ = nullptr;
+    QByteArray window_;
+    qsizetype base_ = 0;  // where the window begins in the file
+    bool eof_ = true, unreadable_ = false;
     QString scratch_{1024, Qt::Uninitialized};
 };
 
@@ -623,6 +688,96 @@ qsizetype headerLineAfter(QByteArrayView bytes, qsizetype from) {
     for (qsizetype start = 0; lines.next(line, stable); start = lines.position())
         if (ConversationParser::_matchAnyHeader(line)) return after + start;
     return -1;
+}
+
+// The same in a file of `size` bytes, read in pieces; `unreadable` tells a
+// read error.
+qsizetype headerLineAfter(const QString& path, qint64 size, qint64 from, qsizetype pieceBytes, bool& unreadable) {
+    qint64 after = -1;
+    {
+        FilePiece rest(path, from, size);
+        QByteArray buf(pieceBytes, Qt::Uninitialized);
+        for (qint64 at = from;;) {
+            const qsizetype got = rest.read(buf.data(), buf.size());
+            if (got < 0) unreadable = true;
+            if (got <= 0) return -1;
+            if (const void* hit = std::memchr(buf.data(), '\n', size_t(got))) {
+                after = at + (static_cast<const char*>(hit) - buf.data()) + 1;
+                break;
+            }
+            at += got;
+        }
+    }
+    FilePiece piece(path, after, size);
+    ByteLines lines(piece, pieceBytes);
+    QStringView line;
+    bool stable;
+    for (qsizetype start = 0; lines.next(line, stable); start = lines.position())
+        if (ConversationParser::_matchAnyHeader(line)) return after + start;
+    if (lines.unreadable()) unreadable = true;
+    return -1;
+}
+
+// The cores a parse may use: those this process may run on.
+int usableCores() {
+    int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = std::max(1, CPU_COUNT(&allowed));
+#endif
+    return cores;
+}
+
+// Large exports are read in parts side by side, a few megabytes each at
+// least, so that starting a thread is worth it.
+int partsFor(qint64 bytes) {
+    constexpr qint64 kPartBytes = 4 << 20;
+    return int(std::min<qint64>({4, usableCores(), 1 + bytes / kPartBytes}));
+}
+
+// Every header line closes the message before it, so an export splits into
+// parts that each begin at one and read alike on their own: `readPart(k,
+// expected)` reads part k into a Lines source and its messages, the first
+// part making room for `expected` messages of all parts. Nullopt when a part
+// failed (then `unreadable` tells whether the bytes could not be read).
+struct PartRead {
+    ParsedMessages messages;
+    bool failed = false, unreadable = false;
+    std::exception_ptr error;
+};
+template <typename ReadPart>
+std::optional<ParseResult> readInParts(size_t n, qsizetype expected, ReadPart&& readPart, bool& unreadable) {
+    std::vector<PartRead> read(n);
+    auto one = [&](size_t k, qsizetype room) {
+        try {
+            read[k] = readPart(k, room);
+        } catch (...) {
+            read[k].error = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> others;
+        for (size_t k = 1; k < n; ++k) {
+            try {
+                others.emplace_back(one, k, qsizetype(0));
+            } catch (const std::system_error&) {
+                one(k, 0);  // no thread to be had: read it here
+            }
+        }
+        one(0, expected);
+    }
+    for (auto& part : read) {
+        if (part.error) std::rethrow_exception(part.error);
+        unreadable = unreadable || part.unreadable;
+        if (part.failed) return std::nullopt;
+    }
+    ParseResult r;
+    r.source = QStringLiteral("whatsapp");
+    r.messages = std::move(read[0].messages);
+    for (size_t k = 1; k < n; ++k) r.messages.append(std::move(read[k].messages));
+    r.participants = r.messages.participants();
+    r.participantsText = r.participants.join(QStringLiteral(", "));
+    return r;
 }
 
 // --- SMS backups --------------------------------------------------------
@@ -1345,18 +1500,7 @@ ParseResult ConversationParser::parse(const QString& text) {
 std::optional<ParseResult> ConversationParser::parseUtf8(QByteArrayView bytes) {
     // A text export is read line by line from the bytes; anything else (or a
     // file found malformed on the way) is decoded whole first.
-    if (headerInFirstLines(ByteLines(bytes))) {
-        // Large exports are read in parts side by side, a few megabytes each
-        // at least, so that starting a thread is worth it.
-        constexpr qsizetype kPartBytes = 4 << 20;
-        int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-#if defined(__linux__)
-        // The cores this process may run on, which may be fewer.
-        cpu_set_t allowed;
-        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = std::max(1, CPU_COUNT(&allowed));
-#endif
-        return _parseUtf8(bytes, int(std::min<qsizetype>({4, cores, 1 + bytes.size() / kPartBytes})));
-    }
+    if (headerInFirstLines(ByteLines(bytes))) return _parseUtf8(bytes, partsFor(bytes.size()));
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes);
     if (utf8.hasError()) return std::nullopt;
@@ -1364,8 +1508,6 @@ std::optional<ParseResult> ConversationParser::parseUtf8(QByteArrayView bytes) {
 }
 
 std::optional<ParseResult> ConversationParser::_parseUtf8(QByteArrayView bytes, int parts) {
-    // Every header line closes the message before it, so the export splits
-    // into parts that each begin at one and read alike on their own.
     std::vector<qsizetype> cuts{0};
     for (int k = 1; k < parts; ++k) {
         const qsizetype at = headerLineAfter(bytes, std::max(cuts.back(), bytes.size() * k / parts));
@@ -1373,47 +1515,79 @@ std::optional<ParseResult> ConversationParser::_parseUtf8(QByteArrayView bytes, 
         cuts.push_back(at);
     }
     cuts.push_back(bytes.size());
-    const size_t n = cuts.size() - 1;
-
-    struct Part {
-        ParsedMessages messages;
-        bool failed = false;
-        std::exception_ptr error;
-    };
-    std::vector<Part> read(n);
-    auto readPart = [&](size_t k, qsizetype expected) {
-        try {
+    bool unreadable = false;
+    // One message a line at most: room for them all at once.
+    return readInParts(
+        cuts.size() - 1, 1 + countNewlines(bytes),
+        [&](size_t k, qsizetype expected) {
             const QByteArrayView part = bytes.sliced(cuts[k], cuts[k + 1] - cuts[k]);
-            // One message a line at most: room for them all at once; the first
-            // part makes room for every part's.
             ByteLines source(part);
-            read[k].messages = whatsAppMessages(source, expected > 0 ? expected : 1 + countNewlines(part));
-            read[k].failed = source.failed();
-        } catch (...) {
-            read[k].error = std::current_exception();
+            PartRead out;
+            out.messages = whatsAppMessages(source, expected > 0 ? expected : 1 + countNewlines(part));
+            out.failed = source.failed();
+            return out;
+        },
+        unreadable);
+}
+
+std::optional<ParseResult> ConversationParser::parseFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return _parseFile(path, partsFor(f.size()), 1 << 20);
+}
+
+std::optional<ParseResult> ConversationParser::_parseFile(const QString& path, int parts, qsizetype pieceBytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const qint64 size = f.size();
+    // Anything but a text export is decoded whole, as parseBytes() does; the
+    // bytes go before the parse.
+    auto whole = [&]() -> std::optional<ParseResult> {
+        QString text;
+        {
+            const QByteArray bytes = f.readAll();
+            if (f.error() != QFileDevice::NoError) return std::nullopt;
+            QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            text = utf8(bytes);
+            if (utf8.hasError()) text = QString::fromLatin1(bytes);
         }
+        return parse(text);
     };
+    bool isExport;
     {
-        std::vector<std::jthread> others;
-        for (size_t k = 1; k < n; ++k) {
-            try {
-                others.emplace_back(readPart, k, qsizetype(0));
-            } catch (const std::system_error&) {
-                readPart(k, 0);  // no thread to be had: read it here
-            }
-        }
-        readPart(0, 1 + countNewlines(bytes));
+        FilePiece all(path, 0, size);
+        ByteLines lines(all, pieceBytes);
+        isExport = headerInFirstLines(lines);
+        if (lines.unreadable()) return std::nullopt;
     }
-    ParseResult r;
-    r.source = QStringLiteral("whatsapp");
-    r.messages = std::move(read[0].messages);
-    for (auto& part : read) {
-        if (part.error) std::rethrow_exception(part.error);
-        if (part.failed) return std::nullopt;
+    if (!isExport) return whole();
+    std::vector<qint64> cuts{0};
+    bool unreadable = false;
+    for (int k = 1; k < parts; ++k) {
+        const qint64 at = headerLineAfter(path, size, std::max(cuts.back(), size * k / parts), pieceBytes, unreadable);
+        if (at < 0) break;
+        cuts.push_back(at);
     }
-    for (size_t k = 1; k < n; ++k) r.messages.append(std::move(read[k].messages));
-    r.participants = r.messages.participants();
-    r.participantsText = r.participants.join(QStringLiteral(", "));
+    if (unreadable) return std::nullopt;
+    cuts.push_back(size);
+    // Messages are at least as long as the shortest header line, so this is
+    // room for them all; room never used costs no memory.
+    constexpr qint64 kShortestMessage = 16;
+    auto r = readInParts(
+        cuts.size() - 1, qsizetype(size / kShortestMessage + 1),
+        [&](size_t k, qsizetype expected) {
+            FilePiece piece(path, cuts[k], cuts[k + 1]);
+            ByteLines source(piece, pieceBytes);
+            PartRead out;
+            out.messages = whatsAppMessages(
+                source, expected > 0 ? expected : qsizetype((cuts[k + 1] - cuts[k]) / kShortestMessage + 1));
+            out.failed = source.failed();
+            out.unreadable = source.unreadable();
+            return out;
+        },
+        unreadable);
+    if (unreadable) return std::nullopt;
+    if (!r) return whole();  // not UTF-8: read as Latin-1
     return r;
 }
 

@@ -138,6 +138,13 @@ public:
     // parseUtf8() of a text export, read in up to `parts` parts side by side;
     // the same answer for any number of parts.
     static std::optional<ParseResult> _parseUtf8(QByteArrayView bytes, int parts);
+    // parseBytes() of a file's bytes, std::nullopt when it cannot be read. A
+    // text export is read a piece at a time, so that the file is never held
+    // whole beside its messages.
+    static std::optional<ParseResult> parseFile(const QString& path);
+    // parseFile() reading in up to `parts` parts, pieces of `pieceBytes`
+    // bytes at first; the same answer for any.
+    static std::optional<ParseResult> _parseFile(const QString& path, int parts, qsizetype pieceBytes);
 
     // "whatsapp", "sms" or "other".
     static QString detectSource(const QString& text);
