@@ -718,6 +718,11 @@ qsizetype headerLineAfter(const QString& path, qint64 size, qint64 from, qsizety
     return -1;
 }
 
+// Room for the messages of an export of `size` characters or bytes: each is
+// at least as long as the shortest header line. Room never used costs no
+// memory.
+qsizetype mostMessages(qint64 size) { return qsizetype(size / 16 + 1); }
+
 // The cores a parse may use: those this process may run on.
 int usableCores() {
     int cores = int(std::max(1u, std::thread::hardware_concurrency()));
@@ -736,21 +741,20 @@ int partsFor(qint64 bytes) {
 }
 
 // Every header line closes the message before it, so an export splits into
-// parts that each begin at one and read alike on their own: `readPart(k,
-// expected)` reads part k into a Lines source and its messages, the first
-// part making room for `expected` messages of all parts. Nullopt when a part
-// failed (then `unreadable` tells whether the bytes could not be read).
+// parts that each begin at one and read alike on their own: `readPart(k)`
+// reads part k, side by side with the others. Nullopt when a part failed
+// (then `unreadable` tells whether the bytes could not be read).
 struct PartRead {
     ParsedMessages messages;
     bool failed = false, unreadable = false;
     std::exception_ptr error;
 };
 template <typename ReadPart>
-std::optional<ParseResult> readInParts(size_t n, qsizetype expected, ReadPart&& readPart, bool& unreadable) {
+std::optional<ParseResult> readInParts(size_t n, ReadPart&& readPart, bool& unreadable) {
     std::vector<PartRead> read(n);
-    auto one = [&](size_t k, qsizetype room) {
+    auto one = [&](size_t k) {
         try {
-            read[k] = readPart(k, room);
+            read[k] = readPart(k);
         } catch (...) {
             read[k].error = std::current_exception();
         }
@@ -759,12 +763,12 @@ std::optional<ParseResult> readInParts(size_t n, qsizetype expected, ReadPart&& 
         std::vector<std::jthread> others;
         for (size_t k = 1; k < n; ++k) {
             try {
-                others.emplace_back(one, k, qsizetype(0));
+                others.emplace_back(one, k);
             } catch (const std::system_error&) {
-                one(k, 0);  // no thread to be had: read it here
+                one(k);  // no thread to be had: read it here
             }
         }
-        one(0, expected);
+        one(0);
     }
     for (auto& part : read) {
         if (part.error) std::rethrow_exception(part.error);
@@ -1199,6 +1203,35 @@ char* encodeText(QStringView s, char* w) {
     return w;
 }
 
+// Dates as the parser writes them ("26/09/2019 22:39", "2024-01-02T10:00:00.123")
+// hold only these sixteen characters: two to a byte.
+constexpr std::u16string_view kDateChars = u"0123456789/.-: T";
+
+// Writes the packed date at w and answers the end, or nullptr when the text
+// holds another character.
+char* packDate(QStringView date, char* w) {
+    auto code = [](char16_t c) -> int {
+        if (c >= u'0' && c <= u'9') return c - u'0';
+        const size_t at = kDateChars.find(c, 10);
+        return at == std::u16string_view::npos ? -1 : int(at);
+    };
+    const qsizetype n = date.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (code(date[i].unicode()) < 0) return nullptr;
+    for (qsizetype i = 0; i < n; i += 2) {
+        const int lo = code(date[i].unicode()), hi = i + 1 < n ? code(date[i + 1].unicode()) : 0;
+        *w++ = char(lo | hi << 4);
+    }
+    return w;
+}
+
+QString unpackDate(const char* p, size_t chars) {
+    QString out(qsizetype(chars), Qt::Uninitialized);
+    char16_t* w = reinterpret_cast<char16_t*>(out.data());
+    for (size_t i = 0; i < chars; ++i) w[i] = kDateChars[(static_cast<unsigned char>(p[i / 2]) >> (i % 2 * 4)) & 0xf];
+    return out;
+}
+
 // What encodeText() wrote, back as UTF-16: sized exactly, as a text made
 // from a view would be.
 QString decodeText(const char* text, size_t bytes) {
@@ -1265,13 +1298,13 @@ ConversationMessage ParsedMessages::at(size_t i) const {
 }
 
 QString ParsedMessages::content(size_t i) const {
-    const Record& r = records_[i];
-    return decodeText(textOf(r) + r.dateBytes, r.contentBytes);
+    const Record& r = record(i);
+    return decodeText(textOf(r) + dateBytes(r), r.contentBytes);
 }
 
 QString ParsedMessages::dateTime(size_t i) const {
-    const Record& r = records_[i];
-    return decodeText(textOf(r), r.dateBytes);
+    const Record& r = record(i);
+    return r.flags & kPackedDate ? unpackDate(textOf(r), r.dateSize) : decodeText(textOf(r), r.dateSize);
 }
 
 std::vector<ConversationMessage> ParsedMessages::toVector() const {
@@ -1284,21 +1317,23 @@ std::vector<ConversationMessage> ParsedMessages::toVector() const {
 QStringList ParsedMessages::participants() const {
     QStringList out;
     std::vector<bool> seen(senders_.size());
-    for (const Record& r : records_) {
-        if (seen[r.sender]) continue;
-        seen[r.sender] = true;
-        out.append(senders_[r.sender]);
-    }
+    for (const Run& run : runs_)
+        for (const Record& r : run.records) {
+            if (seen[r.sender]) continue;
+            seen[r.sender] = true;
+            out.append(senders_[r.sender]);
+        }
     return out;
 }
 
 bool operator==(const ParsedMessages& a, const ParsedMessages& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        const auto &x = a.records_[i], &y = b.records_[i];
-        // One text, one encoding: the bytes compare as the texts would.
-        if (x.isMe != y.isMe || x.dateBytes != y.dateBytes || x.contentBytes != y.contentBytes ||
-            a.sender(i) != b.sender(i) || std::memcmp(a.textOf(x), b.textOf(y), x.dateBytes + size_t(x.contentBytes)) != 0)
+        const auto &x = a.record(i), &y = b.record(i);
+        // One text, one form: the bytes compare as the texts would.
+        if (x.flags != y.flags || x.dateSize != y.dateSize || x.contentBytes != y.contentBytes ||
+            a.sender(i) != b.sender(i) ||
+            std::memcmp(a.textOf(x), b.textOf(y), ParsedMessages::dateBytes(x) + size_t(x.contentBytes)) != 0)
             return false;
     }
     return true;
@@ -1312,8 +1347,10 @@ bool operator==(const ParsedMessages& a, const std::vector<ConversationMessage>&
 }
 
 void ParsedMessages::reserve(size_t messages) {
-    records_.reserve(messages);
-    adviseLargePages(records_.data(), records_.capacity() * sizeof(Record));
+    if (runs_.empty()) runs_.push_back(Run{size_, {}});
+    std::vector<Record>& records = runs_.back().records;
+    records.reserve(records.size() + messages);
+    adviseLargePages(records.data(), records.capacity() * sizeof(Record));
 }
 
 std::uint32_t ParsedMessages::senderIndex(QStringView name) {
@@ -1363,13 +1400,21 @@ void ParsedMessages::add(std::uint32_t sender, QStringView content, QStringView 
     if (dateTime.size() > 85) throw std::length_error("date too long");
     Record r;
     char* const start = room(size_t(content.size()) * 3 + size_t(dateTime.size()) * 3, r.block, r.offset);
-    char* const date = encodeText(dateTime, start);
+    char* date = packDate(dateTime, start);
+    r.flags = isMe ? kMine : 0;
+    if (date) {
+        r.flags |= kPackedDate;
+        r.dateSize = std::uint8_t(dateTime.size());
+    } else {
+        date = encodeText(dateTime, start);
+        r.dateSize = std::uint8_t(date - start);
+    }
     char* const end = encodeText(content, date);
-    r.dateBytes = std::uint8_t(date - start);
     r.contentBytes = std::uint32_t(end - date);
     r.sender = sender;
-    r.isMe = isMe;
-    records_.push_back(r);
+    if (runs_.empty()) runs_.push_back(Run{size_, {}});
+    runs_.back().records.push_back(r);
+    ++size_;
     blocks_.back().used += size_t(end - start);
 }
 
@@ -1380,20 +1425,30 @@ void ParsedMessages::append(ParsedMessages&& other) {
     if (base + other.blocks_.size() > size_t(std::numeric_limits<std::uint16_t>::max()) + 1)
         throw std::length_error("messages too large");
     for (Block& b : other.blocks_) blocks_.push_back(std::move(b));
-    records_.reserve(records_.size() + other.records_.size());
-    for (Record r : other.records_) {
-        r.block = std::uint16_t(r.block + base);
-        r.sender = numbers[r.sender];
-        records_.push_back(r);
+    if (!runs_.empty() && runs_.back().records.empty()) runs_.pop_back();
+    for (Run& run : other.runs_) {
+        if (run.records.empty()) continue;
+        for (Record& r : run.records) {
+            r.block = std::uint16_t(r.block + base);
+            r.sender = numbers[r.sender];
+        }
+        run.start = size_;
+        size_ += run.records.size();
+        runs_.push_back(std::move(run));
     }
     other = ParsedMessages();
 }
 
 void ParsedMessages::reorder(const std::vector<size_t>& order) {
-    std::vector<Record> sorted;
-    sorted.reserve(order.size());
-    for (const size_t i : order) sorted.push_back(records_.at(i));
-    records_ = std::move(sorted);
+    if (order.size() != size_) throw std::invalid_argument("not an order of the messages");
+    Run sorted;
+    sorted.records.reserve(order.size());
+    for (const size_t i : order) {
+        if (i >= size_) throw std::out_of_range("no such message");
+        sorted.records.push_back(record(i));
+    }
+    runs_.clear();
+    runs_.push_back(std::move(sorted));
 }
 
 std::optional<ConversationParser::HeaderMatch> ConversationParser::_matchHeader(QStringView line) {
@@ -1439,7 +1494,7 @@ QString ConversationParser::detectSource(const QString& text) { return detect(te
 
 std::vector<ConversationMessage> ConversationParser::parseWhatsApp(const QString& text) {
     NormalizedLines lines(text);
-    return whatsAppMessages(lines).toVector();
+    return whatsAppMessages(lines, mostMessages(text.size())).toVector();
 }
 
 std::vector<ConversationMessage> ConversationParser::parseSmsXml(const QString& text) {
@@ -1478,7 +1533,7 @@ ParseResult ConversationParser::parse(const QString& text) {
     r.source = detect(text);
     if (r.source == u"whatsapp") {
         NormalizedLines lines(text);
-        r.messages = whatsAppMessages(lines);
+        r.messages = whatsAppMessages(lines, mostMessages(text.size()));
     } else if (r.source == u"sms") {
         auto sms = smsMessages(text);  // read as written, not normalized
         r.messages = std::move(sms.messages);
@@ -1516,14 +1571,14 @@ std::optional<ParseResult> ConversationParser::_parseUtf8(QByteArrayView bytes, 
     }
     cuts.push_back(bytes.size());
     bool unreadable = false;
-    // One message a line at most: room for them all at once.
     return readInParts(
-        cuts.size() - 1, 1 + countNewlines(bytes),
-        [&](size_t k, qsizetype expected) {
+        cuts.size() - 1,
+        [&](size_t k) {
             const QByteArrayView part = bytes.sliced(cuts[k], cuts[k + 1] - cuts[k]);
             ByteLines source(part);
             PartRead out;
-            out.messages = whatsAppMessages(source, expected > 0 ? expected : 1 + countNewlines(part));
+            // One message a line at most: room for them all at once.
+            out.messages = whatsAppMessages(source, 1 + countNewlines(part));
             out.failed = source.failed();
             return out;
         },
@@ -1570,17 +1625,13 @@ std::optional<ParseResult> ConversationParser::_parseFile(const QString& path, i
     }
     if (unreadable) return std::nullopt;
     cuts.push_back(size);
-    // Messages are at least as long as the shortest header line, so this is
-    // room for them all; room never used costs no memory.
-    constexpr qint64 kShortestMessage = 16;
     auto r = readInParts(
-        cuts.size() - 1, qsizetype(size / kShortestMessage + 1),
-        [&](size_t k, qsizetype expected) {
+        cuts.size() - 1,
+        [&](size_t k) {
             FilePiece piece(path, cuts[k], cuts[k + 1]);
             ByteLines source(piece, pieceBytes);
             PartRead out;
-            out.messages = whatsAppMessages(
-                source, expected > 0 ? expected : qsizetype((cuts[k + 1] - cuts[k]) / kShortestMessage + 1));
+            out.messages = whatsAppMessages(source, mostMessages(cuts[k + 1] - cuts[k]));
             out.failed = source.failed();
             out.unreadable = source.unreadable();
             return out;

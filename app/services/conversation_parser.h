@@ -26,16 +26,16 @@
 // ConversationMessage values, built on demand.
 class ParsedMessages {
 public:
-    size_t size() const { return records_.size(); }
-    bool empty() const { return records_.empty(); }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
     ConversationMessage operator[](size_t i) const;
     ConversationMessage at(size_t i) const;  // throws std::out_of_range
     ConversationMessage front() const { return (*this)[0]; }
     ConversationMessage back() const { return (*this)[size() - 1]; }
-    const QString& sender(size_t i) const { return senders_[records_[i].sender]; }
+    const QString& sender(size_t i) const { return senders_[record(i).sender]; }
     QString content(size_t i) const;
     QString dateTime(size_t i) const;
-    bool isMe(size_t i) const { return records_[i].isMe != 0; }
+    bool isMe(size_t i) const { return (record(i).flags & kMine) != 0; }
     std::vector<ConversationMessage> toVector() const;
     // The distinct senders of the messages, in order of first appearance.
     QStringList participants() const;
@@ -90,13 +90,20 @@ public:
     void shrink();
 
 private:
+    enum : std::uint8_t { kMine = 1, kPackedDate = 2 };
     struct Record {
         std::uint32_t offset;        // of the date text in its block; the content follows
         std::uint32_t contentBytes;  //
         std::uint32_t sender;        // into senders_
         std::uint16_t block;
-        std::uint8_t dateBytes;
-        std::uint8_t isMe;
+        std::uint8_t dateSize;  // bytes, or characters of a packed date
+        std::uint8_t flags;
+    };
+    // Records in runs, each run's numbers following the one before: parts
+    // read side by side join without a copy.
+    struct Run {
+        size_t start = 0;
+        std::vector<Record> records;
     };
     struct Block {
         std::unique_ptr<char[]> data;
@@ -104,8 +111,15 @@ private:
     };
     char* room(size_t bytes, std::uint16_t& block, std::uint32_t& offset);
     const char* textOf(const Record& r) const { return blocks_[r.block].data.get() + r.offset; }
+    static size_t dateBytes(const Record& r) { return r.flags & kPackedDate ? (r.dateSize + 1u) / 2 : r.dateSize; }
+    const Record& record(size_t i) const {
+        size_t k = runs_.size() - 1;
+        while (runs_[k].start > i) --k;
+        return runs_[k].records[i - runs_[k].start];
+    }
 
-    std::vector<Record> records_;
+    std::vector<Run> runs_;
+    size_t size_ = 0;
     std::vector<Block> blocks_;
     std::vector<QString> senders_;
     QHash<QString, std::uint32_t> senderNumbers_;

@@ -633,6 +633,12 @@ TEST(ConversationParserBytes, KeptMessagesReadBackAsGiven) {
     const QString texts[] = {u"plain"_qs, QString::fromUtf8("ñ € 😀 中文"), lone, QString(5 << 20, u'x'), QString(1, QChar(0))};
     ParsedMessages kept;
     for (const QString& t : texts) kept.add(kept.senderIndex(t.left(3)), t, t.left(40), t.size() % 2);
+    // Dates of the digits and signs that stamps hold, of odd and even length.
+    for (const QString date : {u"26/09/2019 22:39"_qs, u"2024-01-02T10:00:00.1"_qs, u"-1/1 9:05"_qs, QString()}) {
+        ParsedMessages one;
+        one.add(one.senderIndex(u"a"), u"x", date, false);
+        EXPECT_EQ(one.dateTime(0), date);
+    }
     ASSERT_EQ(kept.size(), std::size(texts));
     for (size_t i = 0; i < kept.size(); ++i) {
         const ConversationMessage m = kept[i];
@@ -648,9 +654,14 @@ TEST(ConversationParserBytes, KeptMessagesReadBackAsGiven) {
     more.add(more.senderIndex(u"pla"), u"again", u"3", false);
     kept.append(std::move(more));
     EXPECT_EQ(kept.participants(), (QStringList{"pla", QString::fromUtf8("ñ €"), lone.left(3), "xxx", QString(1, QChar(0)), "Eva"}));
-    kept.reorder({6, 0});
-    EXPECT_EQ(kept.toVector(), (std::vector<ConversationMessage>{{"pla", "again", "3", false}, kept[1]}));
-    EXPECT_EQ(kept[1].content, "plain");
+    EXPECT_THROW(kept.reorder({6, 0}), std::invalid_argument);
+    kept.reorder({6, 0, 1, 2, 3, 5, 4});
+    const std::vector<ConversationMessage> all = kept.toVector();
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(all[0], (ConversationMessage{"pla", "again", "3", false}));
+    EXPECT_EQ(all[1].content, "plain");
+    EXPECT_EQ(all[5], (ConversationMessage{"Eva", "late", "2", false}));
+    EXPECT_EQ(all[6].content, texts[4]);
 }
 
 TEST(ConversationParserBytes, ReadInPartsAnswersAsInOne) {
