@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         ChatImport import{projectId, event.id, {}, zip, file.attachments, "WhatsApp: bench"};
         import.conversation.id = "bench";
         import.conversation.messageCount = static_cast<qint64>(file.result.messages.size());
-        import.conversation.messages = file.result.messages.toVector();
+        import.messages = file.result.messages;
         chatimport::saveNow(import);
     }
     std::printf("  project file %.1f MB\n", QFileInfo(StorageService::Blocking::projectFile(projectId)).size() / 1048576.0);

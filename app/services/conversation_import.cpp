@@ -218,7 +218,13 @@ ChatSaved saveNow(const ChatImport& import, const std::function<void(int)>& onFi
     try {
         Json& conversations = (*stored)["conversations"];
         if (!conversations.is_array()) conversations = Json::array();
-        conversations.push_back(import.conversation.toJson());
+        Json conversation = import.conversation.toJson();
+        if (!import.messages.empty()) {
+            Json list = Json::array();
+            for (const ConversationMessage m : import.messages) list.push_back(m.toJson());
+            conversation["messages"] = std::move(list);
+        }
+        conversations.push_back(std::move(conversation));
         (*stored)["updatedAt"] = stamp.toStdString();
         (*project)["updatedAt"] = stamp.toStdString();
         StorageService::Blocking::saveProject(*project);

@@ -44,6 +44,9 @@ struct ChatImport {
     QString archivePath;                      // empty: no files to copy
     std::vector<ChatAttachment> attachments;  // copied when not empty
     QString comment;                          // of every new item
+    // When not empty, the conversation's messages in place of its own, made
+    // into stored messages as the save writes them.
+    ParsedMessages messages;
 };
 
 struct ChatSaved {

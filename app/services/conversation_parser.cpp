@@ -1388,7 +1388,7 @@ char* ParsedMessages::room(size_t bytes, std::uint16_t& block, std::uint32_t& of
         const size_t size = std::max(bytes, blocks_.empty() ? kFirst : std::min(kLargest, blocks_.back().capacity * 2));
         if (size > std::numeric_limits<std::uint32_t>::max() || blocks_.size() > std::numeric_limits<std::uint16_t>::max())
             throw std::length_error("messages too large");
-        blocks_.push_back(Block{std::unique_ptr<char[]>(new char[size]), 0, size});
+        blocks_.push_back(Block(std::shared_ptr<char[]>(new char[size]), size));
     }
     Block& b = blocks_.back();
     block = std::uint16_t(blocks_.size() - 1);

@@ -105,9 +105,20 @@ private:
         size_t start = 0;
         std::vector<Record> records;
     };
+    // Copies share the blocks; a copy's blocks are full to it, so that each
+    // adds only into blocks of its own.
     struct Block {
-        std::unique_ptr<char[]> data;
+        std::shared_ptr<char[]> data;
         size_t used = 0, capacity = 0;
+        Block(std::shared_ptr<char[]> d, size_t size) : data(std::move(d)), capacity(size) {}
+        Block(const Block& o) : data(o.data), used(o.used), capacity(o.used) {}
+        Block& operator=(const Block& o) {
+            data = o.data;
+            used = capacity = o.used;
+            return *this;
+        }
+        Block(Block&&) = default;
+        Block& operator=(Block&&) = default;
     };
     char* room(size_t bytes, std::uint16_t& block, std::uint32_t& offset);
     const char* textOf(const Record& r) const { return blocks_[r.block].data.get() + r.offset; }

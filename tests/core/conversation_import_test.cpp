@@ -172,7 +172,7 @@ TEST_F(ChatImportTest, SaveFilesTheConversationAndAttachmentsIntoTheStoredEvent)
     const ChatFile f = chatimport::readNow(file("in.zip"));
     ChatImport import{projectId, eventId, {}, file("in.zip"), f.attachments, "WhatsApp: Trip chat"};
     import.conversation.id = "c1";
-    import.conversation.messages = f.result.messages.toVector();
+    import.messages = f.result.messages;  // as the screen hands them over
     std::vector<int> seen;
     const ChatSaved saved = chatimport::saveNow(import, [&seen](int n) { seen.push_back(n); });
     ASSERT_TRUE(saved.stored);
@@ -184,6 +184,11 @@ TEST_F(ChatImportTest, SaveFilesTheConversationAndAttachmentsIntoTheStoredEvent)
     EXPECT_EQ(e["mainNote"], "kept");
     ASSERT_EQ(e["conversations"].size(), 1u);
     EXPECT_EQ(e["conversations"][0]["id"], "c1");
+    // Stored as the conversation's own messages would be.
+    Conversation own;
+    own.messages = f.result.messages.toVector();
+    ASSERT_FALSE(own.messages.empty());
+    EXPECT_EQ(e["conversations"][0]["messages"], own.toJson()["messages"]);
     ASSERT_EQ(e["photos"].size(), 3u);
     EXPECT_EQ(e["photos"][0]["id"], "old");
     const QString p1 = QString::fromStdString(e["photos"][1]["path"].get<std::string>());
