@@ -325,13 +325,13 @@ private:
 };
 
 // Whether the normalized text contains "<sms " or "<smses", looking at it as
-// it streams by.
-bool normalizedHasSmsElement(QStringView text) {
-    std::array<char16_t, 6> last{};  // the last six normalized characters, newest at the back
-    for (const QChar qc : text) {
-        char16_t c = qc.unicode();
-        if (isMark(c)) continue;
-        if (isOddBlank(c)) c = u' ';
+// it streams by: `next(c)` gives its characters one by one.
+template <typename Next>
+bool normalizedHasSmsElement(Next&& next) {
+    std::array<char32_t, 6> last{};  // the last six normalized characters, newest at the back
+    for (char32_t c; next(c);) {
+        if (c < 0x10000 && isMark(char16_t(c))) continue;
+        if (c < 0x10000 && isOddBlank(char16_t(c))) c = u' ';
         else if (c == u'\r') c = u'\n';
         std::copy(last.begin() + 1, last.end(), last.begin());
         last[5] = c;
@@ -341,6 +341,65 @@ bool normalizedHasSmsElement(QStringView text) {
             return true;
     }
     return false;
+}
+
+bool normalizedHasSmsElement(QStringView text) {
+    qsizetype i = 0;
+    return normalizedHasSmsElement([&](char32_t& c) {
+        if (i >= text.size()) return false;
+        c = text[i++].unicode();
+        return true;
+    });
+}
+
+// The code point at i of valid UTF-8 and its length in bytes.
+inline char32_t codePointAt(const unsigned char* p, qsizetype i, qsizetype& length) {
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+        length = 1;
+        return b;
+    }
+    if (b < 0xe0) {
+        length = 2;
+        return (char32_t(b & 0x1f) << 6) | (p[i + 1] & 0x3f);
+    }
+    if (b < 0xf0) {
+        length = 3;
+        return (char32_t(b & 0x0f) << 12) | (char32_t(p[i + 1] & 0x3f) << 6) | (p[i + 2] & 0x3f);
+    }
+    length = 4;
+    return (char32_t(b & 0x07) << 18) | (char32_t(p[i + 1] & 0x3f) << 12) | (char32_t(p[i + 2] & 0x3f) << 6) |
+           (p[i + 3] & 0x3f);
+}
+
+// Whether the bytes are UTF-8 as a strict decoder takes it: no overlong
+// forms, surrogates, code points beyond U+10FFFF or cut sequences.
+bool validUtf8(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype k = 0;
+    while (k < n) {
+#if defined(__SSE2__)
+        if (k + 16 <= n && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k))) == 0) {
+            k += 16;
+            continue;
+        }
+#endif
+        const unsigned char b0 = p[k];
+        if (b0 < 0x80) {
+            ++k;
+            continue;
+        }
+        const qsizetype len = b0 < 0xc2 ? 0 : b0 < 0xe0 ? 2 : b0 < 0xf0 ? 3 : b0 < 0xf5 ? 4 : 0;
+        if (len == 0 || k + len > n) return false;
+        const unsigned char lo = b0 == 0xe0 ? 0xa0 : b0 == 0xf0 ? 0x90 : 0x80;
+        const unsigned char hi = b0 == 0xed ? 0x9f : b0 == 0xf4 ? 0x8f : 0xbf;
+        if (p[k + 1] < lo || p[k + 1] > hi) return false;
+        for (qsizetype t = 2; t < len; ++t)
+            if ((p[k + t] & 0xc0) != 0x80) return false;
+        k += len;
+    }
+    return true;
 }
 
 // The bytes of a file from one offset to another, read in pieces.
@@ -868,21 +927,89 @@ QString decodeXml(QStringView s) {
     return out;
 }
 
+// The text an SMS backup is read from: the decoded text, or the bytes of a
+// file when they are valid UTF-8, which then need no decoding as a whole.
+// Positions count units (UTF-16 units or bytes). Every mark the scan looks
+// for is ASCII, which no multi-byte sequence holds, so units compare with
+// ASCII characters alike in both.
+struct Utf16Text {
+    QStringView s;
+    qsizetype size() const { return s.size(); }
+    char16_t operator[](qsizetype i) const { return s[i].unicode(); }
+    qsizetype indexOf(char16_t c, qsizetype from) const { return s.indexOf(QChar(c), from); }
+    qsizetype indexOf(QLatin1StringView needle, qsizetype from) const { return s.indexOf(needle, from); }
+    // Units of the white space character at i, 0 when it is none.
+    qsizetype whiteAt(qsizetype i) const { return isWhite(s[i].unicode()) ? 1 : 0; }
+    bool whiteBefore(qsizetype i) const { return isWhite(s[i - 1].unicode()); }
+    qsizetype charAt(qsizetype) const { return 1; }
+    Utf16Text sliced(qsizetype from, qsizetype n) const { return {s.sliced(from, n)}; }
+    bool contains(char16_t c) const { return s.contains(QChar(c)); }
+    QString toString() const { return s.toString(); }
+    // The text as a view: itself, here.
+    QStringView view(QString&) const { return s; }
+};
+
+struct Utf8Text {
+    const unsigned char* p;
+    qsizetype n;
+    qsizetype size() const { return n; }
+    char16_t operator[](qsizetype i) const { return p[i]; }
+    qsizetype indexOf(char16_t c, qsizetype from) const {
+        const void* hit = from < n ? std::memchr(p + from, int(c), size_t(n - from)) : nullptr;
+        return hit ? static_cast<const unsigned char*>(hit) - p : -1;
+    }
+    qsizetype indexOf(QLatin1StringView needle, qsizetype from) const {
+        return QByteArrayView(p, n).indexOf(QByteArrayView(needle.data(), needle.size()), from);
+    }
+    qsizetype whiteAt(qsizetype i) const {
+        if (p[i] < 0x80) return isWhite(p[i]) ? 1 : 0;
+        qsizetype length;
+        const char32_t c = codePointAt(p, i, length);
+        return c < 0x10000 && isWhite(char16_t(c)) ? length : 0;
+    }
+    bool whiteBefore(qsizetype i) const {
+        qsizetype j = i - 1;
+        while (j > 0 && (p[j] & 0xc0) == 0x80) --j;
+        return whiteAt(j) != 0;
+    }
+    qsizetype charAt(qsizetype i) const {
+        const unsigned char b = p[i];
+        return b < 0x80 ? 1 : b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
+    }
+    Utf8Text sliced(qsizetype from, qsizetype count) const { return {p + from, count}; }
+    bool contains(char16_t c) const { return indexOf(c, 0) >= 0; }
+    QString toString() const { return QString::fromUtf8(reinterpret_cast<const char*>(p), n); }
+    QStringView view(QString& hold) const {
+        hold = toString();
+        return hold;
+    }
+};
+
+// Whether the text at i begins with the ASCII `name`.
+template <typename Text>
+bool hasAt(const Text& a, qsizetype i, std::u16string_view name) {
+    if (a.size() - i < qsizetype(name.size())) return false;
+    for (size_t k = name.size(); k-- > 0;)
+        if (a[i + qsizetype(k)] != name[k]) return false;
+    return true;
+}
+
 // The attributes an element needs, from the text between its name and its
 // ">". A name counts only where an attribute name can stand: at the start or
 // after white space, and outside a quoted value.
+template <typename Text>
 struct Attributes {
     static constexpr size_t kMax = 5;
-    std::array<QStringView, kMax> raw;
+    std::array<Text, kMax> raw{};
     std::array<bool, kMax> found{};
 
     template <size_t N>
-    Attributes(QStringView a, const std::array<std::u16string_view, N>& names) {
+    Attributes(Text a, const std::array<std::u16string_view, N>& names) {
         static_assert(N <= kMax);
         qsizetype i = 0;
         const qsizetype n = a.size();
         while (i < n) {
-            const QChar ch = a[i];
+            const char16_t ch = a[i];
             if (ch == u'"') {
                 // A quoted value holds nothing to look at: on past its
                 // closing quote (an unclosed one runs to the end).
@@ -890,12 +1017,12 @@ struct Attributes {
                 i = close < 0 ? n : close + 1;
                 continue;
             }
-            if (i == 0 || isWhite(a[i - 1].unicode())) {
+            if (i == 0 || a.whiteBefore(i)) {
                 bool matched = false;
                 for (size_t k = 0; k < N && !matched; ++k) {
-                    const QStringView name(names[k].data(), qsizetype(names[k].size()));
-                    if (found[k] || ch != name[0] || n - i < name.size() || !sameText(a.sliced(i, name.size()), name)) continue;
-                    const qsizetype eq = i + name.size();
+                    const std::u16string_view name = names[k];
+                    if (found[k] || ch != name[0] || !hasAt(a, i, name)) continue;
+                    const qsizetype eq = i + qsizetype(name.size());
                     if (eq + 1 >= n || a[eq] != u'=' || a[eq + 1] != u'"') continue;
                     const qsizetype start = eq + 2;
                     const qsizetype close = a.indexOf(u'"', start);
@@ -912,18 +1039,22 @@ struct Attributes {
                 if (matched) continue;
             }
             // No name can begin before the next blank or quote.
-            if (isWhite(ch.unicode())) ++i;
+            if (const qsizetype w = a.whiteAt(i)) i += w;
             else
-                while (i < n && a[i] != u'"' && !isWhite(a[i].unicode())) ++i;
+                while (i < n && a[i] != u'"' && !a.whiteAt(i)) i += a.charAt(i);
         }
     }
-    QString value(size_t k) const { return found[k] ? decodeXml(raw[k]) : QString(); }
+    QString value(size_t k) const {
+        if (!found[k]) return QString();
+        QString text = raw[k].toString();
+        return text.contains(u'&') ? decodeXml(text) : text;
+    }
     // The decoded value as a view: of the raw text when there is nothing to
     // decode, else of `hold`.
     QStringView view(size_t k, QString& hold) const {
         if (!found[k]) return {};
-        if (!raw[k].contains(u'&')) return raw[k];
-        hold = decodeXml(raw[k]);
+        if (!raw[k].contains(u'&')) return raw[k].view(hold);
+        hold = decodeXml(raw[k].toString());
         return hold;
     }
 };
@@ -1012,7 +1143,8 @@ struct SmsRead {
 
 // Elements of an SMS backup: self-closing <sms/> and <mms> with their text
 // parts, in document order, then sorted by time.
-SmsRead smsMessages(QStringView s) {
+template <typename Text>
+SmsRead smsRead(const Text& s) {
     SmsRead out;
     std::vector<qint64> moments;
     const std::uint32_t me = out.messages.senderIndex(T::get("me"));
@@ -1049,11 +1181,12 @@ SmsRead smsMessages(QStringView s) {
         if (next < 0) break;
         const bool isSms = s[next + 1] == u's';
         p = next;
-        const qsizetype start = p + 5;
-        if (p + 4 >= n || !isWhite(s[p + 4].unicode())) {
+        const qsizetype blank = p + 4 < n ? s.whiteAt(p + 4) : 0;
+        if (blank == 0) {
             ++p;
             continue;
         }
+        const qsizetype start = p + 4 + blank;
         if (isSms) {
             // <sms\s([^>]+)/> : the attributes run to the first ">", which
             // must follow a "/" that is not the first character.
@@ -1065,7 +1198,7 @@ SmsRead smsMessages(QStringView s) {
                 ++p;
                 continue;
             }
-            const Attributes attrs(s.sliced(start, gt - 1 - start), kSmsNames);
+            const Attributes<Text> attrs(s.sliced(start, gt - 1 - start), kSmsNames);
             p = gt + 1;
             QString body = attrs.value(smsBody);
             if (body.isEmpty()) continue;
@@ -1082,20 +1215,22 @@ SmsRead smsMessages(QStringView s) {
         if (open < 0) break;
         p = open + 1;
         if (s[open - 1] == u'/') continue;  // no parts
-        if (mmsClose != -1 && mmsClose < p) mmsClose = s.indexOf(u"</mms>", p);
+        if (mmsClose != -1 && mmsClose < p) mmsClose = s.indexOf(QLatin1StringView("</mms>"), p);
         if (mmsClose < 0) continue;  // never closed: its parts cannot be told apart
-        const Attributes attrs(s.sliced(start, open - start), kMmsNames);
-        const QStringView body = s.sliced(p, mmsClose - p);
+        const Attributes<Text> attrs(s.sliced(start, open - start), kMmsNames);
+        const Text body = s.sliced(p, mmsClose - p);
         p = mmsClose + 6;
         QString text;
-        for (qsizetype q = body.indexOf(u"<part"); q >= 0; q = body.indexOf(u"<part", q)) {
-            const qsizetype at = q + 6;
-            const qsizetype end = q + 5 < body.size() && isWhite(body[q + 5].unicode()) ? body.indexOf(u'>', at) : -1;
+        const QLatin1StringView partTag("<part");
+        for (qsizetype q = body.indexOf(partTag, 0); q >= 0; q = body.indexOf(partTag, q)) {
+            const qsizetype blank = q + 5 < body.size() ? body.whiteAt(q + 5) : 0;
+            const qsizetype at = q + 5 + blank;
+            const qsizetype end = blank > 0 ? body.indexOf(u'>', at) : -1;
             if (end < 0) {
                 q += 5;
                 continue;
             }
-            const Attributes part(body.sliced(at, end - at), kPartNames);
+            const Attributes<Text> part(body.sliced(at, end - at), kPartNames);
             q = end + 1;
             if (!sameText(part.view(partType, hold), u"text/plain")) continue;
             const QString piece = part.value(partText);
@@ -1123,6 +1258,31 @@ SmsRead smsMessages(QStringView s) {
     for (size_t i = 0; i < order.size(); ++i) sorted[i] = order[i].second;
     out.messages.reorder(sorted);
     return out;
+}
+
+SmsRead smsMessages(QStringView s) { return smsRead(Utf16Text{s}); }
+
+// An SMS backup read from its bytes, as parse() reads their decoded text:
+// std::nullopt when they are no SMS backup. The bytes must be valid UTF-8.
+std::optional<ParseResult> smsFromUtf8(QByteArrayView bytes) {
+    const Utf8Text text{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
+    qsizetype i = 0;
+    const bool sms = normalizedHasSmsElement([&](char32_t& c) {
+        if (i >= text.n) return false;
+        qsizetype length;
+        c = codePointAt(text.p, i, length);
+        i += length;
+        return true;
+    });
+    if (!sms) return std::nullopt;
+    SmsRead read = smsRead(text);
+    ParseResult r;
+    r.source = QStringLiteral("sms");
+    r.messages = std::move(read.messages);
+    r.skipped = read.skipped;
+    r.participants = r.messages.participants();
+    r.participantsText = r.participants.join(QStringLiteral(", "));
+    return r;
 }
 
 // The current time in the stored form, for every line of a plain text. The
@@ -1556,6 +1716,9 @@ std::optional<ParseResult> ConversationParser::parseUtf8(QByteArrayView bytes) {
     // A text export is read line by line from the bytes; anything else (or a
     // file found malformed on the way) is decoded whole first.
     if (headerInFirstLines(ByteLines(bytes))) return _parseUtf8(bytes, partsFor(bytes.size()));
+    if (!validUtf8(bytes)) return std::nullopt;
+    // An SMS backup is read from the bytes too.
+    if (auto sms = smsFromUtf8(bytes)) return sms;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes);
     if (utf8.hasError()) return std::nullopt;
@@ -1602,6 +1765,8 @@ std::optional<ParseResult> ConversationParser::_parseFile(const QString& path, i
         {
             const QByteArray bytes = f.readAll();
             if (f.error() != QFileDevice::NoError) return std::nullopt;
+            if (validUtf8(bytes))
+                if (auto sms = smsFromUtf8(bytes)) return sms;
             QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
             text = utf8(bytes);
             if (utf8.hasError()) text = QString::fromLatin1(bytes);

@@ -553,6 +553,12 @@ TEST(ConversationParserBytes, AgreesWithTheDecodedText) {
         "1/2/24, 10:00 - Ana: \xc0\xaf overlong\n",
         "1/2/24, 10:00 - Ana: cut \xe2\x82",
         "<smses><sms date=\"0\" type=\"1\" body=\"\xc3\xb1\" address=\"a\"/></smses>",
+        // Blanks of more than one byte around names, a name glued to a letter
+        // of two, text parts of an mms, an entity.
+        "\xef\xbb\xbf<smses><sms\xc2\xa0" "date=\"5\"\xe2\x80\x83" "type=\"2\" body=\"a &amp; b\"\xe3\x80\x80" "address=\"x\"/>"
+        "<sms date=\"6\" \xc3\xa9" "body=\"no name\" body=\"yes\" address=\"y\xc3\xa9\"/>"
+        "<mms\xe2\x80\xa8" "date=\"1\" msg_box=\"2\"><parts><part\xe3\x80\x80" "ct=\"text/plain\" text=\"\xf0\x9f\x98\x80\"/>"
+        "<part\xc3\xa9" "ct=\"text/plain\" text=\"not a part\"/></parts></mms></smses>",
         "no chat at all\n\xff\n",
         "",
     };
@@ -578,6 +584,11 @@ TEST(ConversationParserBytes, AgreesWithTheDecodedText) {
     }
     EXPECT_EQ(ConversationParser::parseBytes("1/2/24, 10:00 - Ana: caf\xe9").messages.at(0).content,
               QString::fromUtf16(u"caf\u00e9"));
+    const ParseResult blanks = ConversationParser::parseBytes(cases[7]);
+    ASSERT_EQ(blanks.messages.size(), 3u);
+    EXPECT_EQ(blanks.messages[0].content, QString::fromUtf8("😀"));
+    EXPECT_EQ(blanks.messages[1], (ConversationMessage{T::get("me"), "a & b", blanks.messages[1].dateTime, true}));
+    EXPECT_EQ(blanks.messages[2].content, "yes");
 }
 
 TEST(ConversationParserBytes, AFileReadInPiecesAnswersAsItsBytes) {
@@ -620,7 +631,9 @@ TEST(ConversationParserBytes, AFileReadInPiecesAnswersAsItsBytes) {
                     EXPECT_EQ(got->messages.sender(i), want.messages.sender(i));
                     EXPECT_EQ(got->messages.content(i), want.messages.content(i));
                     EXPECT_EQ(got->messages.isMe(i), want.messages.isMe(i));
-                    if (want.source != u"other") EXPECT_EQ(got->messages.dateTime(i), want.messages.dateTime(i));
+                    if (want.source != u"other") {
+                        EXPECT_EQ(got->messages.dateTime(i), want.messages.dateTime(i));
+                    }
                 }
             }
     }
@@ -634,7 +647,7 @@ TEST(ConversationParserBytes, KeptMessagesReadBackAsGiven) {
     ParsedMessages kept;
     for (const QString& t : texts) kept.add(kept.senderIndex(t.left(3)), t, t.left(40), t.size() % 2);
     // Dates of the digits and signs that stamps hold, of odd and even length.
-    for (const QString date : {u"26/09/2019 22:39"_qs, u"2024-01-02T10:00:00.1"_qs, u"-1/1 9:05"_qs, QString()}) {
+    for (const QString& date : {u"26/09/2019 22:39"_qs, u"2024-01-02T10:00:00.1"_qs, u"-1/1 9:05"_qs, QString()}) {
         ParsedMessages one;
         one.add(one.senderIndex(u"a"), u"x", date, false);
         EXPECT_EQ(one.dateTime(0), date);
