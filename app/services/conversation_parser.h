@@ -1,6 +1,7 @@
 // Turns the text of a chat export into messages: WhatsApp text exports (the
 // Android and the iPhone line layout), SMS Backup & Restore XML, and any other
-// text as one message per line. Pure functions on text; no files, no state.
+// text as one message per line. Functions of text or bytes with no state;
+// parseFile() alone reads a file.
 #pragma once
 
 #include "models/items.h"
@@ -84,17 +85,15 @@ public:
     // Appends the other's messages, taking over its texts.
     void append(ParsedMessages&& other);
     // Puts the messages in the order given: order[k] is the message that
-    // comes k-th.
+    // comes k-th, every message once.
     void reorder(const std::vector<size_t>& order);
-    // Gives back the room reserved and not used.
-    void shrink();
 
 private:
     enum : std::uint8_t { kMine = 1, kPackedDate = 2 };
     struct Record {
-        std::uint32_t offset;        // of the date text in its block; the content follows
-        std::uint32_t contentBytes;  //
-        std::uint32_t sender;        // into senders_
+        std::uint32_t offset;  // of the date in its block; the content follows it
+        std::uint32_t contentBytes;
+        std::uint32_t sender;  // into senders_
         std::uint16_t block;
         std::uint8_t dateSize;  // bytes, or characters of a packed date
         std::uint8_t flags;
@@ -165,7 +164,8 @@ public:
     static std::optional<ParseResult> _parseUtf8(QByteArrayView bytes, int parts);
     // parseBytes() of a file's bytes, std::nullopt when it cannot be read. A
     // text export is read a piece at a time, so that the file is never held
-    // whole beside its messages.
+    // whole beside its messages; an SMS backup in UTF-8 is read from its
+    // bytes, not decoded whole.
     static std::optional<ParseResult> parseFile(const QString& path);
     // parseFile() reading in up to `parts` parts, pieces of `pieceBytes`
     // bytes at first; the same answer for any.
