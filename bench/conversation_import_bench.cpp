@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     QCoro::waitFor(StorageService::saveEventToProject(projectId, event));
     {
         Stage s("save (files + project)");
-        ChatImport import{projectId, event.id, {}, zip, file.attachments, "WhatsApp: bench"};
+        ChatImport import{projectId, event.id, {}, zip, file.attachments, "WhatsApp: bench", {}};
         import.conversation.id = "bench";
         import.conversation.messageCount = static_cast<qint64>(file.result.messages.size());
         import.messages = file.result.messages;

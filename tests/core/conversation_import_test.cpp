@@ -170,7 +170,7 @@ TEST_F(ChatImportTest, SaveFilesTheConversationAndAttachmentsIntoTheStoredEvent)
     zf::patch(file("in.zip"), "bad.mp4", zf::Field::crc, 1);
     zf::patch(file("in.zip"), "bomb.mkv", zf::Field::size, 1000);  // 64 MiB that say 1,000 bytes
     const ChatFile f = chatimport::readNow(file("in.zip"));
-    ChatImport import{projectId, eventId, {}, file("in.zip"), f.attachments, "WhatsApp: Trip chat"};
+    ChatImport import{projectId, eventId, {}, file("in.zip"), f.attachments, "WhatsApp: Trip chat", {}};
     import.conversation.id = "c1";
     import.messages = f.result.messages;  // as the screen hands them over
     std::vector<int> seen;
@@ -216,7 +216,7 @@ TEST_F(ChatImportTest, AGoneEventWritesNothingAndATakenNameIsNeverOverwritten) {
     const auto [projectId, eventId] = storedEvent();
     zf::writeZip(file("in.zip"), {{"chat.txt", kChat}, {"a.jpg", "theirs"}});
     const ChatFile f = chatimport::readNow(file("in.zip"));
-    ChatImport gone{projectId, "no-such-event", {}, file("in.zip"), f.attachments, "x"};
+    ChatImport gone{projectId, "no-such-event", {}, file("in.zip"), f.attachments, "x", {}};
     const QByteArray before = readFile(StorageService::Blocking::projectFile(projectId));
     EXPECT_FALSE(chatimport::saveNow(gone).stored);
     EXPECT_EQ(readFile(StorageService::Blocking::projectFile(projectId)), before);
@@ -226,7 +226,7 @@ TEST_F(ChatImportTest, AGoneEventWritesNothingAndATakenNameIsNeverOverwritten) {
     const QString photos = StorageService::Blocking::mediaPath("photos");
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (qint64 t = now; t < now + 200; ++t) writeFile(photos + "/" + QString::number(t) + "_0_a.jpg", "mine");
-    ChatImport ok{projectId, eventId, {}, file("in.zip"), f.attachments, "x"};
+    ChatImport ok{projectId, eventId, {}, file("in.zip"), f.attachments, "x", {}};
     ASSERT_TRUE(chatimport::saveNow(ok).stored);
     const QString path = QString::fromStdString(event(projectId)["photos"][1]["path"].get<std::string>());
     EXPECT_EQ(readFile(path), "theirs");
