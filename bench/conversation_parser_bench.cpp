@@ -3,7 +3,9 @@
 // elements and, for comparison, a million lines of plain text. Prints MB/s (of
 // the UTF-8 file) and the memory the parse needs on top of its input; then
 // the whole path of an import, from the file on disk through decoding to the
-// messages, as a process of its own (time and peak memory of that process).
+// messages, as a process of its own (time and peak memory of that process):
+// as the import reads a file, and for comparison from the whole file mapped
+// and through the whole decoded text.
 // "--digest" prints a digest of every result instead, to compare two builds.
 #include "services/conversation_parser.h"
 
@@ -240,7 +242,7 @@ void runFile(int argc, char** argv, const char* name, const QString& path, Way w
         best = std::min(best, in[0]);
         peak = round == 0 ? in[1] : std::min(peak, in[1]);
         if (round == 2)
-            std::printf("%-22s %8.1f MB  %9.0f messages  %7.3f s  %8.1f MB/s  process peak %.0f MB (%.1fx the file)\n",
+            std::printf("%-22s %8.1f MB  %9.0f messages  %7.3f s  %8.1f MB/s  process peak %.0f MB (%.2fx the file)\n",
                         name, mb, in[2], best, mb / best, peak, peak / mb);
     }
     std::fflush(stdout);
