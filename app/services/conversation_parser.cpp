@@ -328,16 +328,15 @@ private:
 // it streams by: `next(c)` gives its characters one by one.
 template <typename Next>
 bool normalizedHasSmsElement(Next&& next) {
-    std::array<char32_t, 6> last{};  // the last six normalized characters, newest at the back
+    // The last normalized characters, a byte each and the newest lowest; a
+    // character that is not ASCII is 0xff, which neither mark holds.
+    std::uint64_t last = 0;
     for (char32_t c; next(c);) {
         if (c < 0x10000 && isMark(char16_t(c))) continue;
         if (c < 0x10000 && isOddBlank(char16_t(c))) c = u' ';
         else if (c == u'\r') c = u'\n';
-        std::copy(last.begin() + 1, last.end(), last.begin());
-        last[5] = c;
-        if (last[1] == u'<' && last[2] == u's' && last[3] == u'm' && last[4] == u's' && last[5] == u' ') return true;
-        if (last[0] == u'<' && last[1] == u's' && last[2] == u'm' && last[3] == u's' && last[4] == u'e' &&
-            last[5] == u's')
+        last = last << 8 | (c < 0x80 ? c : 0xff);
+        if ((last & 0xff'ffff'ffff) == 0x3c'736d'7320 || (last & 0xffff'ffff'ffff) == 0x3c73'6d73'6573)  // "<sms ", "<smses"
             return true;
     }
     return false;
@@ -1368,19 +1367,20 @@ char* encodeText(QStringView s, char* w) {
 constexpr std::u16string_view kDateChars = u"0123456789/.-: T";
 
 // Writes the packed date at w and answers the end, or nullptr when the text
-// holds another character.
+// holds another character (what was written then is of no use).
 char* packDate(QStringView date, char* w) {
-    auto code = [](char16_t c) -> int {
-        if (c >= u'0' && c <= u'9') return c - u'0';
-        const size_t at = kDateChars.find(c, 10);
-        return at == std::u16string_view::npos ? -1 : int(at);
-    };
+    static constexpr auto kCodes = [] {
+        std::array<std::int8_t, 128> codes{};
+        codes.fill(-1);
+        for (size_t k = 0; k < kDateChars.size(); ++k) codes[kDateChars[k]] = std::int8_t(k);
+        return codes;
+    }();
+    const char16_t* p = reinterpret_cast<const char16_t*>(date.utf16());
     const qsizetype n = date.size();
-    for (qsizetype i = 0; i < n; ++i)
-        if (code(date[i].unicode()) < 0) return nullptr;
     for (qsizetype i = 0; i < n; i += 2) {
-        const int lo = code(date[i].unicode()), hi = i + 1 < n ? code(date[i + 1].unicode()) : 0;
-        *w++ = char(lo | hi << 4);
+        const char16_t a = p[i], b = i + 1 < n ? p[i + 1] : u'0';
+        if (a >= 128 || b >= 128 || kCodes[a] < 0 || kCodes[b] < 0) return nullptr;
+        *w++ = char(kCodes[a] | kCodes[b] << 4);
     }
     return w;
 }
@@ -1459,7 +1459,9 @@ ConversationMessage ParsedMessages::at(size_t i) const {
 
 QString ParsedMessages::content(size_t i) const {
     const Record& r = record(i);
-    return decodeText(textOf(r) + dateBytes(r), r.contentBytes);
+    size_t bytes;
+    const char* text = contentOf(r, bytes);
+    return decodeText(text, bytes);
 }
 
 QString ParsedMessages::dateTime(size_t i) const {
@@ -1491,9 +1493,11 @@ bool operator==(const ParsedMessages& a, const ParsedMessages& b) {
     for (size_t i = 0; i < a.size(); ++i) {
         const auto &x = a.record(i), &y = b.record(i);
         // One text, one form: the bytes compare as the texts would.
-        if (x.flags != y.flags || x.dateSize != y.dateSize || x.contentBytes != y.contentBytes ||
-            a.sender(i) != b.sender(i) ||
-            std::memcmp(a.textOf(x), b.textOf(y), ParsedMessages::dateBytes(x) + size_t(x.contentBytes)) != 0)
+        size_t xBytes, yBytes;
+        const char* xEnd = a.contentOf(x, xBytes) + xBytes;
+        const char* yEnd = b.contentOf(y, yBytes) + yBytes;
+        if (x.flags != y.flags || x.dateSize != y.dateSize || xEnd - a.textOf(x) != yEnd - b.textOf(y) ||
+            a.sender(i) != b.sender(i) || std::memcmp(a.textOf(x), b.textOf(y), size_t(xEnd - a.textOf(x))) != 0)
             return false;
     }
     return true;
@@ -1556,10 +1560,30 @@ char* ParsedMessages::room(size_t bytes, std::uint16_t& block, std::uint32_t& of
     return b.data.get() + b.used;
 }
 
+const char* ParsedMessages::contentOf(const Record& r, size_t& bytes) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(textOf(r) + dateBytes(r));
+    bytes = 0;
+    for (int shift = 0;; shift += 7) {
+        const unsigned char b = *p++;
+        bytes |= size_t(b & 0x7f) << shift;
+        if (b < 0x80) break;
+    }
+    return reinterpret_cast<const char*>(p);
+}
+
 void ParsedMessages::add(std::uint32_t sender, QStringView content, QStringView dateTime, bool isMe) {
     if (dateTime.size() > 85) throw std::length_error("date too long");
+    // The content goes where the length of the longest content of this many
+    // units would leave it, and moves up if its own length is shorter.
+    auto widthOf = [](size_t n) {
+        size_t width = 1;
+        while (width < sizeof(size_t) + 2 && n >> (7 * width)) ++width;
+        return width;
+    };
+    const size_t most = size_t(content.size()) * 3;
+    const size_t room = widthOf(most);
     Record r;
-    char* const start = room(size_t(content.size()) * 3 + size_t(dateTime.size()) * 3, r.block, r.offset);
+    char* const start = this->room(most + room + size_t(dateTime.size()) * 3, r.block, r.offset);
     char* date = packDate(dateTime, start);
     r.flags = isMe ? kMine : 0;
     if (date) {
@@ -1569,8 +1593,12 @@ void ParsedMessages::add(std::uint32_t sender, QStringView content, QStringView 
         date = encodeText(dateTime, start);
         r.dateSize = std::uint8_t(date - start);
     }
-    char* const end = encodeText(content, date);
-    r.contentBytes = std::uint32_t(end - date);
+    const size_t length = size_t(encodeText(content, date + room) - date - room);
+    const size_t width = widthOf(length);
+    if (width < room) std::memmove(date + width, date + room, length);
+    size_t rest = length;
+    for (size_t k = 0; k < width; ++k, rest >>= 7) date[k] = char((rest & 0x7f) | (k + 1 < width ? 0x80 : 0));
+    char* const end = date + width + length;
     r.sender = sender;
     if (runs_.empty()) runs_.push_back(Run{size_, {}});
     runs_.back().records.push_back(r);

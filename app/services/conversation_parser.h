@@ -90,9 +90,10 @@ public:
 
 private:
     enum : std::uint8_t { kMine = 1, kPackedDate = 2 };
+    // In its block, a message is its date, the length of its content (seven
+    // bits a byte, the low ones first) and the content.
     struct Record {
-        std::uint32_t offset;  // of the date in its block; the content follows it
-        std::uint32_t contentBytes;
+        std::uint32_t offset;  // of the date in its block
         std::uint32_t sender;  // into senders_
         std::uint16_t block;
         std::uint8_t dateSize;  // bytes, or characters of a packed date
@@ -122,6 +123,8 @@ private:
     char* room(size_t bytes, std::uint16_t& block, std::uint32_t& offset);
     const char* textOf(const Record& r) const { return blocks_[r.block].data.get() + r.offset; }
     static size_t dateBytes(const Record& r) { return r.flags & kPackedDate ? (r.dateSize + 1u) / 2 : r.dateSize; }
+    // Where the content begins and its length in bytes.
+    const char* contentOf(const Record& r, size_t& bytes) const;
     const Record& record(size_t i) const {
         size_t k = runs_.size() - 1;
         while (runs_[k].start > i) --k;
