@@ -643,7 +643,9 @@ TEST(ConversationParserBytes, AFileReadInPiecesAnswersAsItsBytes) {
 TEST(ConversationParserBytes, KeptMessagesReadBackAsGiven) {
     // Any UTF-16 text, halves without partners too, in blocks of any size.
     const QString lone = QString(QChar(0xd83d)) + QChar(u'a') + QChar(0xde00) + QChar(0xdbff);
-    const QString texts[] = {u"plain"_qs, QString::fromUtf8("ñ € 😀 中文"), lone, QString(5 << 20, u'x'), QString(1, QChar(0))};
+    // Lengths of one to four bytes, and ones shorter than the room made.
+    const QString texts[] = {u"plain"_qs, QString::fromUtf8("ñ € 😀 中文"), lone, QString(5 << 20, u'x'), QString(1, QChar(0)),
+                             QString(60, u'y'), QString(200, u'z') + QChar(0x4e2d)};
     ParsedMessages kept;
     for (const QString& t : texts) kept.add(kept.senderIndex(t.left(3)), t, t.left(40), t.size() % 2);
     // Dates of the digits and signs that stamps hold, of odd and even length.
@@ -666,15 +668,17 @@ TEST(ConversationParserBytes, KeptMessagesReadBackAsGiven) {
     more.add(more.senderIndex(u"Eva"), u"late", u"2", false);
     more.add(more.senderIndex(u"pla"), u"again", u"3", false);
     kept.append(std::move(more));
-    EXPECT_EQ(kept.participants(), (QStringList{"pla", QString::fromUtf8("ñ €"), lone.left(3), "xxx", QString(1, QChar(0)), "Eva"}));
-    EXPECT_THROW(kept.reorder({6, 0}), std::invalid_argument);
-    kept.reorder({6, 0, 1, 2, 3, 5, 4});
+    EXPECT_EQ(kept.participants(),
+              (QStringList{"pla", QString::fromUtf8("ñ €"), lone.left(3), "xxx", QString(1, QChar(0)), "yyy", "zzz", "Eva"}));
+    EXPECT_THROW(kept.reorder({8, 0}), std::invalid_argument);
+    kept.reorder({8, 0, 1, 2, 3, 5, 6, 7, 4});
     const std::vector<ConversationMessage> all = kept.toVector();
-    ASSERT_EQ(all.size(), 7u);
+    ASSERT_EQ(all.size(), 9u);
     EXPECT_EQ(all[0], (ConversationMessage{"pla", "again", "3", false}));
     EXPECT_EQ(all[1].content, "plain");
-    EXPECT_EQ(all[5], (ConversationMessage{"Eva", "late", "2", false}));
-    EXPECT_EQ(all[6].content, texts[4]);
+    EXPECT_EQ(all[5].content, texts[5]);
+    EXPECT_EQ(all[7], (ConversationMessage{"Eva", "late", "2", false}));
+    EXPECT_EQ(all[8].content, texts[4]);
 }
 
 TEST(ConversationParserBytes, ReadInPartsAnswersAsInOne) {
