@@ -107,10 +107,10 @@ int main(int argc, char** argv) {
     QCoro::waitFor(StorageService::saveEventToProject(projectId, event));
     {
         Stage s("save (files + project)");
-        ChatImport import{projectId, event.id, {}, zip, file.attachments, "WhatsApp: bench"};
+        ChatImport import{projectId, event.id, {}, zip, file.attachments, "WhatsApp: bench", {}};
         import.conversation.id = "bench";
         import.conversation.messageCount = static_cast<qint64>(file.result.messages.size());
-        import.conversation.messages = file.result.messages;
+        import.messages = file.result.messages;
         chatimport::saveNow(import);
     }
     std::printf("  project file %.1f MB\n", QFileInfo(StorageService::Blocking::projectFile(projectId)).size() / 1048576.0);

@@ -3,7 +3,9 @@
 // elements and, for comparison, a million lines of plain text. Prints MB/s (of
 // the UTF-8 file) and the memory the parse needs on top of its input; then
 // the whole path of an import, from the file on disk through decoding to the
-// messages, as a process of its own (time and peak memory of that process).
+// messages, as a process of its own (time and peak memory of that process):
+// as the import reads a file, and for comparison from the whole file mapped
+// and through the whole decoded text.
 // "--digest" prints a digest of every result instead, to compare two builds.
 #include "services/conversation_parser.h"
 
@@ -184,13 +186,16 @@ void inChild(int argc, char** argv, F&& f) {
     waitpid(pid, &status, 0);
 }
 
-// How an import reads a plain chat file: the whole file, then the parse of
-// its bytes (strict UTF-8, else Latin-1), or for comparison the decoding of
-// the whole text first and the parse of that text.
-ParseResult readDecodeParse(const QString& path, bool viaText) {
+// How an import reads a plain chat file: the parse of the file, read a piece
+// at a time (strict UTF-8, else Latin-1); for comparison the parse of the
+// whole file mapped, and the decoding of the whole text first and the parse
+// of that text.
+enum class Way { file, mapped, viaText };
+ParseResult readDecodeParse(const QString& path, Way way) {
+    if (way == Way::file) return ConversationParser::parseFile(path).value_or(ParseResult());
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    if (!viaText) {
+    if (way == Way::mapped) {
         // Mapped, the file is read straight from the page cache.
         if (const uchar* mapped = f.map(0, f.size()))
             return ConversationParser::parseBytes(QByteArrayView(mapped, f.size()));
@@ -205,7 +210,7 @@ ParseResult readDecodeParse(const QString& path, bool viaText) {
 
 // The whole import path from a file, each round in a fresh process, so that
 // its peak memory is that of the whole process.
-void runFile(int argc, char** argv, const char* name, const QString& path, bool viaText) {
+void runFile(int argc, char** argv, const char* name, const QString& path, Way way) {
     const double mb = double(QFile(path).size()) / (1024.0 * 1024.0);
     double best = 1e9, peak = 0;
     for (int round = 0; round < 3; ++round) {
@@ -217,7 +222,7 @@ void runFile(int argc, char** argv, const char* name, const QString& path, bool 
             QCoreApplication app(argc, argv);
             resetPeak();
             const auto t0 = std::chrono::steady_clock::now();
-            const ParseResult r = readDecodeParse(path, viaText);
+            const ParseResult r = readDecodeParse(path, way);
             const auto t1 = std::chrono::steady_clock::now();
             if (digestMode) std::printf("%-22s %s\n", name, digest(r).constData());
             double out[3] = {std::chrono::duration<double>(t1 - t0).count(), statusMb("VmHWM:"),
@@ -237,7 +242,7 @@ void runFile(int argc, char** argv, const char* name, const QString& path, bool 
         best = std::min(best, in[0]);
         peak = round == 0 ? in[1] : std::min(peak, in[1]);
         if (round == 2)
-            std::printf("%-22s %8.1f MB  %9.0f messages  %7.3f s  %8.1f MB/s  process peak %.0f MB (%.1fx the file)\n",
+            std::printf("%-22s %8.1f MB  %9.0f messages  %7.3f s  %8.1f MB/s  process peak %.0f MB (%.2fx the file)\n",
                         name, mb, in[2], best, mb / best, peak, peak / mb);
     }
     std::fflush(stdout);
@@ -255,7 +260,7 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "--file") {  // one parse of a file, for a profiler
         QCoreApplication app(argc, argv);
         const auto t0 = std::chrono::steady_clock::now();
-        const ParseResult r = readDecodeParse(QString::fromLocal8Bit(argv[2]), false);
+        const ParseResult r = readDecodeParse(QString::fromLocal8Bit(argv[2]), Way::file);
         const auto t1 = std::chrono::steady_clock::now();
         std::printf("%zu messages  %.3f s\n", r.messages.size(), std::chrono::duration<double>(t1 - t0).count());
         return 0;
@@ -281,9 +286,11 @@ int main(int argc, char** argv) {
     const QString sms = dir + QStringLiteral("/amb_chat_bench_sms.xml");
     inChild(argc, argv, [&] { writeFile(android, whatsApp(false, 1'230'000, 16)); });
     inChild(argc, argv, [&] { writeFile(sms, smsBackup(200'000)); });
-    runFile(argc, argv, "android file", android, false);
-    runFile(argc, argv, "android file via text", android, true);
-    runFile(argc, argv, "sms file", sms, false);
+    runFile(argc, argv, "android file", android, Way::file);
+    runFile(argc, argv, "android file mapped", android, Way::mapped);
+    runFile(argc, argv, "android file via text", android, Way::viaText);
+    runFile(argc, argv, "sms file", sms, Way::file);
+    runFile(argc, argv, "sms file mapped", sms, Way::mapped);
     if (!qEnvironmentVariableIsSet("AMB_BENCH_KEEP")) {
         QFile::remove(android);
         QFile::remove(sms);

@@ -65,7 +65,7 @@ Conversation conversation(const QString& name, const QString& source, const char
     c.name = name;
     c.contact = r.participantsText;
     c.source = source;
-    c.messages = r.messages;
+    c.messages = r.messages.toVector();
     c.messageCount = static_cast<qint64>(r.messages.size());
     if (!r.messages.empty()) {
         c.firstMessageAt = r.messages.front().dateTime;

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
-#include <QStringDecoder>
 #include <QUuid>
 
 #include <algorithm>
@@ -27,13 +26,6 @@ namespace {
 constexpr std::uint64_t kMaxAttachmentBytes = 4ull << 30;
 
 QString uuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
-
-std::optional<QString> strictUtf8(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) return std::nullopt;
-    return text;
-}
 
 bool insideFolder(const QString& path, const QString& folder) {
     const QString file = QDir::cleanPath(path);
@@ -66,8 +58,8 @@ ChatFile readArchive(const QString& path) {
     } catch (const zipentries::ZipError&) {
         throw ChatFileError("chatArchiveDamaged");
     }
-    std::optional<QString> text = strictUtf8(bytes);
-    if (!text) throw ChatFileError("chatNotUtf8");
+    std::optional<ParseResult> parsed = ConversationParser::parseUtf8(bytes);
+    if (!parsed) throw ChatFileError("chatNotUtf8");
     bytes = QByteArray();
 
     ChatFile out;
@@ -79,7 +71,7 @@ ChatFile readArchive(const QString& path) {
         if (base.isEmpty()) continue;
         out.attachments.push_back({e.index, e.name, kindOf(e.name), base, e.size});
     }
-    out.result = ConversationParser::parse(*text);
+    out.result = std::move(*parsed);
     return out;
 }
 
@@ -160,13 +152,12 @@ ChatFile readNow(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw ChatFileError("chatFileUnreadable");
     if (static_cast<std::uint64_t>(f.size()) > kMaxChatBytes) throw ChatFileError("chatTooLarge");
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) throw ChatFileError("chatFileUnreadable");
-    std::optional<QString> text = strictUtf8(bytes);
-    if (!text) text = QString::fromLatin1(bytes);
-    bytes = QByteArray();
+    f.close();
+    // Strict UTF-8, else Latin-1; a chat text is read a piece at a time.
+    std::optional<ParseResult> parsed = ConversationParser::parseFile(path);
+    if (!parsed) throw ChatFileError("chatFileUnreadable");
     ChatFile out;
-    out.result = ConversationParser::parse(*text);
+    out.result = std::move(*parsed);
     return out;
 }
 
@@ -227,7 +218,13 @@ ChatSaved saveNow(const ChatImport& import, const std::function<void(int)>& onFi
     try {
         Json& conversations = (*stored)["conversations"];
         if (!conversations.is_array()) conversations = Json::array();
-        conversations.push_back(import.conversation.toJson());
+        Json conversation = import.conversation.toJson();
+        if (!import.messages.empty()) {
+            Json list = Json::array();
+            for (const ConversationMessage m : import.messages) list.push_back(m.toJson());
+            conversation["messages"] = std::move(list);
+        }
+        conversations.push_back(std::move(conversation));
         (*stored)["updatedAt"] = stamp.toStdString();
         (*project)["updatedAt"] = stamp.toStdString();
         StorageService::Blocking::saveProject(*project);

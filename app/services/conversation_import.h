@@ -44,6 +44,9 @@ struct ChatImport {
     QString archivePath;                      // empty: no files to copy
     std::vector<ChatAttachment> attachments;  // copied when not empty
     QString comment;                          // of every new item
+    // When not empty, the conversation's messages in place of its own, made
+    // into stored messages as the save writes them.
+    ParsedMessages messages;
 };
 
 struct ChatSaved {
@@ -54,7 +57,8 @@ struct ChatSaved {
 
 namespace chatimport {
 
-// The largest chat text read: a chat is read whole into memory to be parsed.
+// The largest chat text read: its messages are held in memory, and a chat
+// in an archive or an SMS backup is read whole into memory to be parsed.
 constexpr std::uint64_t kMaxChatBytes = 256ull << 20;
 
 // "zip" when more than 4 bytes long and starting with "PK".

@@ -4,6 +4,7 @@
 #include "services/translations.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QStringDecoder>
 #include <QSet>
 #include <QTimeZone>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -323,23 +325,102 @@ private:
 };
 
 // Whether the normalized text contains "<sms " or "<smses", looking at it as
-// it streams by.
-bool normalizedHasSmsElement(QStringView text) {
-    std::array<char16_t, 6> last{};  // the last six normalized characters, newest at the back
-    for (const QChar qc : text) {
-        char16_t c = qc.unicode();
-        if (isMark(c)) continue;
-        if (isOddBlank(c)) c = u' ';
+// it streams by: `next(c)` gives its characters one by one.
+template <typename Next>
+bool normalizedHasSmsElement(Next&& next) {
+    // The last normalized characters, a byte each and the newest lowest; a
+    // character that is not ASCII is 0xff, which neither mark holds.
+    std::uint64_t last = 0;
+    for (char32_t c; next(c);) {
+        if (c < 0x10000 && isMark(char16_t(c))) continue;
+        if (c < 0x10000 && isOddBlank(char16_t(c))) c = u' ';
         else if (c == u'\r') c = u'\n';
-        std::copy(last.begin() + 1, last.end(), last.begin());
-        last[5] = c;
-        if (last[1] == u'<' && last[2] == u's' && last[3] == u'm' && last[4] == u's' && last[5] == u' ') return true;
-        if (last[0] == u'<' && last[1] == u's' && last[2] == u'm' && last[3] == u's' && last[4] == u'e' &&
-            last[5] == u's')
+        last = last << 8 | (c < 0x80 ? c : 0xff);
+        if ((last & 0xff'ffff'ffff) == 0x3c'736d'7320 || (last & 0xffff'ffff'ffff) == 0x3c73'6d73'6573)  // "<sms ", "<smses"
             return true;
     }
     return false;
 }
+
+bool normalizedHasSmsElement(QStringView text) {
+    qsizetype i = 0;
+    return normalizedHasSmsElement([&](char32_t& c) {
+        if (i >= text.size()) return false;
+        c = text[i++].unicode();
+        return true;
+    });
+}
+
+// The code point at i of valid UTF-8 and its length in bytes.
+inline char32_t codePointAt(const unsigned char* p, qsizetype i, qsizetype& length) {
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+        length = 1;
+        return b;
+    }
+    if (b < 0xe0) {
+        length = 2;
+        return (char32_t(b & 0x1f) << 6) | (p[i + 1] & 0x3f);
+    }
+    if (b < 0xf0) {
+        length = 3;
+        return (char32_t(b & 0x0f) << 12) | (char32_t(p[i + 1] & 0x3f) << 6) | (p[i + 2] & 0x3f);
+    }
+    length = 4;
+    return (char32_t(b & 0x07) << 18) | (char32_t(p[i + 1] & 0x3f) << 12) | (char32_t(p[i + 2] & 0x3f) << 6) |
+           (p[i + 3] & 0x3f);
+}
+
+// Whether the bytes are UTF-8 as a strict decoder takes it: no overlong
+// forms, surrogates, code points beyond U+10FFFF or cut sequences.
+bool validUtf8(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype k = 0;
+    while (k < n) {
+#if defined(__SSE2__)
+        if (k + 16 <= n && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k))) == 0) {
+            k += 16;
+            continue;
+        }
+#endif
+        const unsigned char b0 = p[k];
+        if (b0 < 0x80) {
+            ++k;
+            continue;
+        }
+        const qsizetype len = b0 < 0xc2 ? 0 : b0 < 0xe0 ? 2 : b0 < 0xf0 ? 3 : b0 < 0xf5 ? 4 : 0;
+        if (len == 0 || k + len > n) return false;
+        const unsigned char lo = b0 == 0xe0 ? 0xa0 : b0 == 0xf0 ? 0x90 : 0x80;
+        const unsigned char hi = b0 == 0xed ? 0x9f : b0 == 0xf4 ? 0x8f : 0xbf;
+        if (p[k + 1] < lo || p[k + 1] > hi) return false;
+        for (qsizetype t = 2; t < len; ++t)
+            if ((p[k + t] & 0xc0) != 0x80) return false;
+        k += len;
+    }
+    return true;
+}
+
+// The bytes of a file from one offset to another, read in pieces.
+class FilePiece {
+public:
+    FilePiece(const QString& path, qint64 from, qint64 to) : file_(path), left_(to - from) {
+        ok_ = file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && file_.seek(from);
+    }
+    // How many bytes were read into `into` (0 at the end), -1 on an error.
+    qsizetype read(char* into, qsizetype most) {
+        if (!ok_) return -1;
+        const qint64 got = file_.read(into, std::min<qint64>(most, left_));
+        if (got < 0) return -1;
+        left_ -= got;
+        return qsizetype(got);
+    }
+
+private:
+    QFile file_;
+    qint64 left_;
+    bool ok_ = false;
+};
 
 // The lines of a file's bytes, decoded as strict UTF-8 and
 // normalized one by one into a scratch buffer, split where the decoded text
@@ -349,9 +430,17 @@ class ByteLines {
 public:
     explicit ByteLines(QByteArrayView bytes)
         : p_(reinterpret_cast<const unsigned char*>(bytes.data())), n_(bytes.size()) {}
+    // The bytes of a part of a file, read a piece at a time: only the piece
+    // that holds the current line is in memory.
+    ByteLines(FilePiece& file, qsizetype pieceBytes) : file_(&file), window_(pieceBytes, Qt::Uninitialized) {
+        eof_ = false;
+        p_ = reinterpret_cast<const unsigned char*>(window_.constData());
+        n_ = 0;
+    }
 
     bool next(QStringView& line, bool& stable) {
         if (done_ || failed_) return false;
+        if (!eof_ && !wholeLineRead()) return fail();
         char16_t* o = reinterpret_cast<char16_t*>(scratch_.data());
         char16_t* w = o;
         qsizetype k = pos_;
@@ -429,18 +518,53 @@ public:
         return true;
     }
     bool failed() const { return failed_; }
+    // Whether the file could not be read (failed() then holds too).
+    bool unreadable() const { return unreadable_; }
     // Where the next line begins.
-    qsizetype position() const { return pos_; }
+    qsizetype position() const { return base_ + pos_; }
 
 private:
     bool fail() {
         failed_ = true;
         return false;
     }
+    // Reads on until the line at pos_ ends in the window (with the byte after
+    // a "\r", which may be its "\n") or the file ends. False when the file
+    // cannot be read.
+    bool wholeLineRead() {
+        for (;;) {
+            const char* from = reinterpret_cast<const char*>(p_) + pos_;
+            const size_t left = size_t(n_ - pos_);
+            const char* nl = static_cast<const char*>(std::memchr(from, '\n', left));
+            const char* cr = static_cast<const char*>(std::memchr(from, '\r', nl ? size_t(nl - from) : left));
+            if (cr ? cr + 1 < reinterpret_cast<const char*>(p_) + n_ : nl != nullptr) return true;
+            // Keep the line begun, make room and read more.
+            std::memmove(window_.data(), from, left);
+            base_ += pos_;
+            pos_ = 0;
+            n_ = qsizetype(left);
+            if (n_ == window_.size()) window_.resize(window_.size() * 2);
+            p_ = reinterpret_cast<const unsigned char*>(window_.constData());
+            const qsizetype got = file_->read(window_.data() + n_, window_.size() - n_);
+            if (got < 0) {
+                unreadable_ = true;
+                return false;
+            }
+            if (got == 0) {
+                eof_ = true;
+                return true;
+            }
+            n_ += got;
+        }
+    }
     const unsigned char* p_;
     qsizetype n_;
     qsizetype pos_ = 0;
     bool done_ = false, failed_ = false;
+    FilePiece* file_ = nullptr;
+    QByteArray window_;
+    qsizetype base_ = 0;  // where the window begins in the file
+    bool eof_ = true, unreadable_ = false;
     QString scratch_{1024, Qt::Uninitialized};
 };
 
@@ -505,29 +629,6 @@ inline bool sameText(QStringView a, QStringView b) {
     return true;
 }
 
-// Chats have few senders: one text per sender, shared by all its messages,
-// saves a string per message.
-class SenderTexts {
-public:
-    const QString& get(QStringView name) {
-        for (size_t k = 0; k < kSize; ++k) {
-            const size_t at = (next_ + kSize - 1 - k) % kSize;
-            if (used_[at] && sameText(recent_[at], name)) return recent_[at];
-        }
-        const size_t at = next_;
-        next_ = (next_ + 1) % kSize;
-        recent_[at] = name.toString();
-        used_[at] = true;
-        return recent_[at];
-    }
-
-private:
-    static constexpr size_t kSize = 16;
-    std::array<QString, kSize> recent_;
-    std::array<bool, kSize> used_{};
-    size_t next_ = 0;
-};
-
 // A header's time as "HH:mm" in 24 hours: the hour of 1-2 digits with its
 // marker applied, and the minutes as written.
 qsizetype header24h(const ConversationParser::HeaderMatch& m, char16_t* out) {
@@ -567,42 +668,36 @@ qsizetype colonBlank(QStringView s) {
 }
 
 template <typename Lines>
-std::vector<ConversationMessage> whatsAppMessages(Lines& lines, qsizetype expected = 0) {
-    std::vector<ConversationMessage> out;
-    if (expected > 0) {
-        out.reserve(size_t(expected));
-        adviseLargePages(out.data(), out.capacity() * sizeof(ConversationMessage));
-    }
-    QString lastDateTime;  // shared between messages of one minute
-    SenderTexts senders;
-    const QString* sender = nullptr;
+ParsedMessages whatsAppMessages(Lines& lines, qsizetype expected = 0) {
+    ParsedMessages out;
+    if (expected > 0) out.reserve(size_t(expected));
+    std::uint32_t sender = 0;
     bool open = false;
+    char16_t stamp[32];  // of the open message
+    qsizetype stampLen = 0;
     // The buffer: the first line's part (a view into the text, or a copy of
-    // it when the line was normalized), then any further lines.
+    // it when the line was normalized), then any further lines. The strings
+    // keep their room from message to message.
     QStringView head;
-    QString headCopy;
-    QString more;
+    QString headCopy, more, whole;
 
     auto flush = [&] {
         if (open) {
-            QString content;
+            QStringView content;
             if (more.isEmpty()) {
-                const QStringView t = trim(head);
-                content = (!headCopy.isNull() && t.size() == headCopy.size()) ? std::move(headCopy) : t.toString();
+                content = trim(head);
             } else {
-                QString whole;
-                whole.reserve(head.size() + more.size());
+                whole.resize(0);
                 whole += head;
                 whole += more;
-                content = trim(whole).toString();
+                content = trim(whole);
             }
             if (!content.isEmpty() && !isSystemOrOmitted(content))
-                out.push_back(ConversationMessage{*sender, std::move(content), lastDateTime, false});
+                out.add(sender, content, QStringView(stamp, stampLen), false);
         }
         open = false;
         head = {};
-        headCopy = QString();
-        more.clear();
+        more.resize(0);
     };
 
     QStringView line;
@@ -620,20 +715,17 @@ std::vector<ConversationMessage> whatsAppMessages(Lines& lines, qsizetype expect
         flush();
         const qsizetype idx = colonBlank(m->rest);
         if (idx <= 0) continue;  // a group notice: nothing opens
-        // date + " " + HH:mm; most messages share the minute of the one
-        // before, and then its text.
-        char16_t stamp[32];
+        // date + " " + HH:mm
         const qsizetype dateLen = std::min<qsizetype>(m->date.size(), 24);
         std::copy_n(reinterpret_cast<const char16_t*>(m->date.utf16()), dateLen, stamp);
         stamp[dateLen] = u' ';
-        const qsizetype stampLen = dateLen + 1 + header24h(*m, stamp + dateLen + 1);
-        const QStringView stampView(stamp, stampLen);
-        if (!sameText(lastDateTime, stampView)) lastDateTime = stampView.toString();
-        sender = &senders.get(cleanSender(trim(m->rest.first(idx))));
+        stampLen = dateLen + 1 + header24h(*m, stamp + dateLen + 1);
+        sender = out.senderIndex(cleanSender(trim(m->rest.first(idx))));
         head = m->rest.sliced(idx + 2);
         if (!stable) {
             // The scratch buffer goes with the next line: keep a copy.
-            headCopy = head.toString();
+            headCopy.resize(head.size());
+            std::copy_n(head.utf16(), head.size(), reinterpret_cast<char16_t*>(headCopy.data()));
             head = headCopy;
         }
         open = true;
@@ -654,6 +746,100 @@ qsizetype headerLineAfter(QByteArrayView bytes, qsizetype from) {
     for (qsizetype start = 0; lines.next(line, stable); start = lines.position())
         if (ConversationParser::_matchAnyHeader(line)) return after + start;
     return -1;
+}
+
+// The same in a file of `size` bytes, read in pieces; `unreadable` tells a
+// read error.
+qsizetype headerLineAfter(const QString& path, qint64 size, qint64 from, qsizetype pieceBytes, bool& unreadable) {
+    qint64 after = -1;
+    {
+        FilePiece rest(path, from, size);
+        QByteArray buf(pieceBytes, Qt::Uninitialized);
+        for (qint64 at = from;;) {
+            const qsizetype got = rest.read(buf.data(), buf.size());
+            if (got < 0) unreadable = true;
+            if (got <= 0) return -1;
+            if (const void* hit = std::memchr(buf.data(), '\n', size_t(got))) {
+                after = at + (static_cast<const char*>(hit) - buf.data()) + 1;
+                break;
+            }
+            at += got;
+        }
+    }
+    FilePiece piece(path, after, size);
+    ByteLines lines(piece, pieceBytes);
+    QStringView line;
+    bool stable;
+    for (qsizetype start = 0; lines.next(line, stable); start = lines.position())
+        if (ConversationParser::_matchAnyHeader(line)) return after + start;
+    if (lines.unreadable()) unreadable = true;
+    return -1;
+}
+
+// Room for the messages of an export of `size` characters or bytes: each is
+// at least as long as the shortest header line. Room never used costs no
+// memory.
+qsizetype mostMessages(qint64 size) { return qsizetype(size / 16 + 1); }
+
+// The cores a parse may use: those this process may run on.
+int usableCores() {
+    int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = std::max(1, CPU_COUNT(&allowed));
+#endif
+    return cores;
+}
+
+// Large exports are read in parts side by side, a few megabytes each at
+// least, so that starting a thread is worth it.
+int partsFor(qint64 bytes) {
+    constexpr qint64 kPartBytes = 4 << 20;
+    return int(std::min<qint64>({4, usableCores(), 1 + bytes / kPartBytes}));
+}
+
+// Every header line closes the message before it, so an export splits into
+// parts that each begin at one and read alike on their own: `readPart(k)`
+// reads part k, side by side with the others. Nullopt when a part failed
+// (then `unreadable` tells whether the bytes could not be read).
+struct PartRead {
+    ParsedMessages messages;
+    bool failed = false, unreadable = false;
+    std::exception_ptr error;
+};
+template <typename ReadPart>
+std::optional<ParseResult> readInParts(size_t n, ReadPart&& readPart, bool& unreadable) {
+    std::vector<PartRead> read(n);
+    auto one = [&](size_t k) {
+        try {
+            read[k] = readPart(k);
+        } catch (...) {
+            read[k].error = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> others;
+        for (size_t k = 1; k < n; ++k) {
+            try {
+                others.emplace_back(one, k);
+            } catch (const std::system_error&) {
+                one(k);  // no thread to be had: read it here
+            }
+        }
+        one(0);
+    }
+    for (auto& part : read) {
+        if (part.error) std::rethrow_exception(part.error);
+        unreadable = unreadable || part.unreadable;
+        if (part.failed) return std::nullopt;
+    }
+    ParseResult r;
+    r.source = QStringLiteral("whatsapp");
+    r.messages = std::move(read[0].messages);
+    for (size_t k = 1; k < n; ++k) r.messages.append(std::move(read[k].messages));
+    r.participants = r.messages.participants();
+    r.participantsText = r.participants.join(QStringLiteral(", "));
+    return r;
 }
 
 // --- SMS backups --------------------------------------------------------
@@ -740,21 +926,89 @@ QString decodeXml(QStringView s) {
     return out;
 }
 
+// The text an SMS backup is read from: the decoded text, or the bytes of a
+// file when they are valid UTF-8, which then need no decoding as a whole.
+// Positions count units (UTF-16 units or bytes). Every mark the scan looks
+// for is ASCII, which no multi-byte sequence holds, so units compare with
+// ASCII characters alike in both.
+struct Utf16Text {
+    QStringView s;
+    qsizetype size() const { return s.size(); }
+    char16_t operator[](qsizetype i) const { return s[i].unicode(); }
+    qsizetype indexOf(char16_t c, qsizetype from) const { return s.indexOf(QChar(c), from); }
+    qsizetype indexOf(QLatin1StringView needle, qsizetype from) const { return s.indexOf(needle, from); }
+    // Units of the white space character at i, 0 when it is none.
+    qsizetype whiteAt(qsizetype i) const { return isWhite(s[i].unicode()) ? 1 : 0; }
+    bool whiteBefore(qsizetype i) const { return isWhite(s[i - 1].unicode()); }
+    qsizetype charAt(qsizetype) const { return 1; }
+    Utf16Text sliced(qsizetype from, qsizetype n) const { return {s.sliced(from, n)}; }
+    bool contains(char16_t c) const { return s.contains(QChar(c)); }
+    QString toString() const { return s.toString(); }
+    // The text as a view: itself, here.
+    QStringView view(QString&) const { return s; }
+};
+
+struct Utf8Text {
+    const unsigned char* p;
+    qsizetype n;
+    qsizetype size() const { return n; }
+    char16_t operator[](qsizetype i) const { return p[i]; }
+    qsizetype indexOf(char16_t c, qsizetype from) const {
+        const void* hit = from < n ? std::memchr(p + from, int(c), size_t(n - from)) : nullptr;
+        return hit ? static_cast<const unsigned char*>(hit) - p : -1;
+    }
+    qsizetype indexOf(QLatin1StringView needle, qsizetype from) const {
+        return QByteArrayView(p, n).indexOf(QByteArrayView(needle.data(), needle.size()), from);
+    }
+    qsizetype whiteAt(qsizetype i) const {
+        if (p[i] < 0x80) return isWhite(p[i]) ? 1 : 0;
+        qsizetype length;
+        const char32_t c = codePointAt(p, i, length);
+        return c < 0x10000 && isWhite(char16_t(c)) ? length : 0;
+    }
+    bool whiteBefore(qsizetype i) const {
+        qsizetype j = i - 1;
+        while (j > 0 && (p[j] & 0xc0) == 0x80) --j;
+        return whiteAt(j) != 0;
+    }
+    qsizetype charAt(qsizetype i) const {
+        const unsigned char b = p[i];
+        return b < 0x80 ? 1 : b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
+    }
+    Utf8Text sliced(qsizetype from, qsizetype count) const { return {p + from, count}; }
+    bool contains(char16_t c) const { return indexOf(c, 0) >= 0; }
+    QString toString() const { return QString::fromUtf8(reinterpret_cast<const char*>(p), n); }
+    QStringView view(QString& hold) const {
+        hold = toString();
+        return hold;
+    }
+};
+
+// Whether the text at i begins with the ASCII `name`.
+template <typename Text>
+bool hasAt(const Text& a, qsizetype i, std::u16string_view name) {
+    if (a.size() - i < qsizetype(name.size())) return false;
+    for (size_t k = name.size(); k-- > 0;)
+        if (a[i + qsizetype(k)] != name[k]) return false;
+    return true;
+}
+
 // The attributes an element needs, from the text between its name and its
 // ">". A name counts only where an attribute name can stand: at the start or
 // after white space, and outside a quoted value.
+template <typename Text>
 struct Attributes {
     static constexpr size_t kMax = 5;
-    std::array<QStringView, kMax> raw;
+    std::array<Text, kMax> raw{};
     std::array<bool, kMax> found{};
 
     template <size_t N>
-    Attributes(QStringView a, const std::array<std::u16string_view, N>& names) {
+    Attributes(Text a, const std::array<std::u16string_view, N>& names) {
         static_assert(N <= kMax);
         qsizetype i = 0;
         const qsizetype n = a.size();
         while (i < n) {
-            const QChar ch = a[i];
+            const char16_t ch = a[i];
             if (ch == u'"') {
                 // A quoted value holds nothing to look at: on past its
                 // closing quote (an unclosed one runs to the end).
@@ -762,12 +1016,12 @@ struct Attributes {
                 i = close < 0 ? n : close + 1;
                 continue;
             }
-            if (i == 0 || isWhite(a[i - 1].unicode())) {
+            if (i == 0 || a.whiteBefore(i)) {
                 bool matched = false;
                 for (size_t k = 0; k < N && !matched; ++k) {
-                    const QStringView name(names[k].data(), qsizetype(names[k].size()));
-                    if (found[k] || ch != name[0] || n - i < name.size() || !sameText(a.sliced(i, name.size()), name)) continue;
-                    const qsizetype eq = i + name.size();
+                    const std::u16string_view name = names[k];
+                    if (found[k] || ch != name[0] || !hasAt(a, i, name)) continue;
+                    const qsizetype eq = i + qsizetype(name.size());
                     if (eq + 1 >= n || a[eq] != u'=' || a[eq + 1] != u'"') continue;
                     const qsizetype start = eq + 2;
                     const qsizetype close = a.indexOf(u'"', start);
@@ -784,18 +1038,22 @@ struct Attributes {
                 if (matched) continue;
             }
             // No name can begin before the next blank or quote.
-            if (isWhite(ch.unicode())) ++i;
+            if (const qsizetype w = a.whiteAt(i)) i += w;
             else
-                while (i < n && a[i] != u'"' && !isWhite(a[i].unicode())) ++i;
+                while (i < n && a[i] != u'"' && !a.whiteAt(i)) i += a.charAt(i);
         }
     }
-    QString value(size_t k) const { return found[k] ? decodeXml(raw[k]) : QString(); }
+    QString value(size_t k) const {
+        if (!found[k]) return QString();
+        QString text = raw[k].toString();
+        return text.contains(u'&') ? decodeXml(text) : text;
+    }
     // The decoded value as a view: of the raw text when there is nothing to
     // decode, else of `hold`.
     QStringView view(size_t k, QString& hold) const {
         if (!found[k]) return {};
-        if (!raw[k].contains(u'&')) return raw[k];
-        hold = decodeXml(raw[k]);
+        if (!raw[k].contains(u'&')) return raw[k].view(hold);
+        hold = decodeXml(raw[k].toString());
         return hold;
     }
 };
@@ -878,17 +1136,17 @@ bool smsTypeIsMine(QStringView type) {
 }
 
 struct SmsRead {
-    std::vector<ConversationMessage> messages;
+    ParsedMessages messages;
     int skipped = 0;
 };
 
 // Elements of an SMS backup: self-closing <sms/> and <mms> with their text
 // parts, in document order, then sorted by time.
-SmsRead smsMessages(QStringView s) {
+template <typename Text>
+SmsRead smsRead(const Text& s) {
     SmsRead out;
     std::vector<qint64> moments;
-    const QString me = T::get("me");
-    SenderTexts senders;
+    const std::uint32_t me = out.messages.senderIndex(T::get("me"));
     LocalMinutes minutes;
     const qsizetype n = s.size();
     // Room for elements of a usual size at once (one of a few hundred
@@ -896,13 +1154,12 @@ SmsRead smsMessages(QStringView s) {
     out.messages.reserve(size_t(n / 200));
     moments.reserve(size_t(n / 200));
 
-    auto add = [&](QStringView who, QString content, qint64 millis, bool isMe) {
+    auto add = [&](QStringView who, QStringView content, qint64 millis, bool isMe) {
         if (millis > kMaxMillis || millis < -kMaxMillis) {
             ++out.skipped;  // a damaged element: leave it out, read on
             return;
         }
-        out.messages.push_back(
-            ConversationMessage{isMe ? me : senders.get(who), std::move(content), minutes.text(millis), isMe});
+        out.messages.add(isMe ? me : out.messages.senderIndex(who), content, minutes.text(millis), isMe);
         moments.push_back(millis);
     };
 
@@ -923,11 +1180,12 @@ SmsRead smsMessages(QStringView s) {
         if (next < 0) break;
         const bool isSms = s[next + 1] == u's';
         p = next;
-        const qsizetype start = p + 5;
-        if (p + 4 >= n || !isWhite(s[p + 4].unicode())) {
+        const qsizetype blank = p + 4 < n ? s.whiteAt(p + 4) : 0;
+        if (blank == 0) {
             ++p;
             continue;
         }
+        const qsizetype start = p + 4 + blank;
         if (isSms) {
             // <sms\s([^>]+)/> : the attributes run to the first ">", which
             // must follow a "/" that is not the first character.
@@ -939,7 +1197,7 @@ SmsRead smsMessages(QStringView s) {
                 ++p;
                 continue;
             }
-            const Attributes attrs(s.sliced(start, gt - 1 - start), kSmsNames);
+            const Attributes<Text> attrs(s.sliced(start, gt - 1 - start), kSmsNames);
             p = gt + 1;
             QString body = attrs.value(smsBody);
             if (body.isEmpty()) continue;
@@ -948,7 +1206,7 @@ SmsRead smsMessages(QStringView s) {
             const QString contact = attrs.value(smsContact);
             const QString address = attrs.value(smsAddress);
             const QStringView name = contactName(contact);
-            add(name.isEmpty() ? cleanSender(address) : name, std::move(body), millis, isMe);
+            add(name.isEmpty() ? cleanSender(address) : name, body, millis, isMe);
             continue;
         }
         // <mms ...> <parts> <part ct="text/plain" text="..."/> ... </parts> </mms>
@@ -956,20 +1214,22 @@ SmsRead smsMessages(QStringView s) {
         if (open < 0) break;
         p = open + 1;
         if (s[open - 1] == u'/') continue;  // no parts
-        if (mmsClose != -1 && mmsClose < p) mmsClose = s.indexOf(u"</mms>", p);
+        if (mmsClose != -1 && mmsClose < p) mmsClose = s.indexOf(QLatin1StringView("</mms>"), p);
         if (mmsClose < 0) continue;  // never closed: its parts cannot be told apart
-        const Attributes attrs(s.sliced(start, open - start), kMmsNames);
-        const QStringView body = s.sliced(p, mmsClose - p);
+        const Attributes<Text> attrs(s.sliced(start, open - start), kMmsNames);
+        const Text body = s.sliced(p, mmsClose - p);
         p = mmsClose + 6;
         QString text;
-        for (qsizetype q = body.indexOf(u"<part"); q >= 0; q = body.indexOf(u"<part", q)) {
-            const qsizetype at = q + 6;
-            const qsizetype end = q + 5 < body.size() && isWhite(body[q + 5].unicode()) ? body.indexOf(u'>', at) : -1;
+        const QLatin1StringView partTag("<part");
+        for (qsizetype q = body.indexOf(partTag, 0); q >= 0; q = body.indexOf(partTag, q)) {
+            const qsizetype blank = q + 5 < body.size() ? body.whiteAt(q + 5) : 0;
+            const qsizetype at = q + 5 + blank;
+            const qsizetype end = blank > 0 ? body.indexOf(u'>', at) : -1;
             if (end < 0) {
                 q += 5;
                 continue;
             }
-            const Attributes part(body.sliced(at, end - at), kPartNames);
+            const Attributes<Text> part(body.sliced(at, end - at), kPartNames);
             q = end + 1;
             if (!sameText(part.view(partType, hold), u"text/plain")) continue;
             const QString piece = part.value(partText);
@@ -984,20 +1244,44 @@ SmsRead smsMessages(QStringView s) {
         const QString contact = attrs.value(mmsContact);
         const QString address = attrs.value(mmsAddress);
         const QStringView name = contactName(contact);
-        add(name.isEmpty() ? cleanSender(address) : name, std::move(text), millis, isMe);
+        add(name.isEmpty() ? cleanSender(address) : name, text, millis, isMe);
     }
     // Backups mostly list by thread, but one of a single thread is in order already.
     if (std::is_sorted(moments.begin(), moments.end())) return out;
     // Stable by time: equal moments keep document order. The pairs sort in
-    // place of the messages, which then move once.
+    // place of the messages' records.
     std::vector<std::pair<qint64, size_t>> order(out.messages.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = {moments[i], i};
     std::sort(order.begin(), order.end());
-    std::vector<ConversationMessage> sorted;
-    sorted.reserve(out.messages.size());
-    for (const auto& [moment, i] : order) sorted.push_back(std::move(out.messages[i]));
-    out.messages = std::move(sorted);
+    std::vector<size_t> sorted(order.size());
+    for (size_t i = 0; i < order.size(); ++i) sorted[i] = order[i].second;
+    out.messages.reorder(sorted);
     return out;
+}
+
+SmsRead smsMessages(QStringView s) { return smsRead(Utf16Text{s}); }
+
+// An SMS backup read from its bytes, as parse() reads their decoded text:
+// std::nullopt when they are no SMS backup. The bytes must be valid UTF-8.
+std::optional<ParseResult> smsFromUtf8(QByteArrayView bytes) {
+    const Utf8Text text{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
+    qsizetype i = 0;
+    const bool sms = normalizedHasSmsElement([&](char32_t& c) {
+        if (i >= text.n) return false;
+        qsizetype length;
+        c = codePointAt(text.p, i, length);
+        i += length;
+        return true;
+    });
+    if (!sms) return std::nullopt;
+    SmsRead read = smsRead(text);
+    ParseResult r;
+    r.source = QStringLiteral("sms");
+    r.messages = std::move(read.messages);
+    r.skipped = read.skipped;
+    r.participants = r.messages.participants();
+    r.participantsText = r.participants.join(QStringLiteral(", "));
+    return r;
 }
 
 // The current time in the stored form, for every line of a plain text. The
@@ -1034,7 +1318,326 @@ private:
     QString prefix_, last_;
 };
 
+// --- The store of messages ---------------------------------------------
+
+// UTF-16 as UTF-8; a UTF-16 half without its partner is written as the three
+// bytes of its own value, so that every QString reads back as it was. At
+// most three bytes a unit.
+char* encodeText(QStringView s, char* w) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        // Eight plain units at a time.
+        if (i + 8 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xff80))), _mm_setzero_si128())) ==
+                0xffff) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(v, v));
+                w += 8;
+                i += 8;
+                continue;
+            }
+        }
+#endif
+        const char16_t c = p[i++];
+        if (c < 0x80) {
+            *w++ = char(c);
+        } else if (c < 0x800) {
+            *w++ = char(0xc0 | (c >> 6));
+            *w++ = char(0x80 | (c & 0x3f));
+        } else if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(p[i])) {
+            const char32_t cp = QChar::surrogateToUcs4(c, p[i++]);
+            *w++ = char(0xf0 | (cp >> 18));
+            *w++ = char(0x80 | ((cp >> 12) & 0x3f));
+            *w++ = char(0x80 | ((cp >> 6) & 0x3f));
+            *w++ = char(0x80 | (cp & 0x3f));
+        } else {
+            *w++ = char(0xe0 | (c >> 12));
+            *w++ = char(0x80 | ((c >> 6) & 0x3f));
+            *w++ = char(0x80 | (c & 0x3f));
+        }
+    }
+    return w;
+}
+
+// Dates as the parser writes them ("26/09/2019 22:39", "2024-01-02T10:00:00.123")
+// hold only these sixteen characters: two to a byte.
+constexpr std::u16string_view kDateChars = u"0123456789/.-: T";
+
+// Writes the packed date at w and answers the end, or nullptr when the text
+// holds another character (what was written then is of no use).
+char* packDate(QStringView date, char* w) {
+    static constexpr auto kCodes = [] {
+        std::array<std::int8_t, 128> codes{};
+        codes.fill(-1);
+        for (size_t k = 0; k < kDateChars.size(); ++k) codes[kDateChars[k]] = std::int8_t(k);
+        return codes;
+    }();
+    const char16_t* p = reinterpret_cast<const char16_t*>(date.utf16());
+    const qsizetype n = date.size();
+    for (qsizetype i = 0; i < n; i += 2) {
+        const char16_t a = p[i], b = i + 1 < n ? p[i + 1] : u'0';
+        if (a >= 128 || b >= 128 || kCodes[a] < 0 || kCodes[b] < 0) return nullptr;
+        *w++ = char(kCodes[a] | kCodes[b] << 4);
+    }
+    return w;
+}
+
+QString unpackDate(const char* p, size_t chars) {
+    QString out(qsizetype(chars), Qt::Uninitialized);
+    char16_t* w = reinterpret_cast<char16_t*>(out.data());
+    for (size_t i = 0; i < chars; ++i) w[i] = kDateChars[(static_cast<unsigned char>(p[i / 2]) >> (i % 2 * 4)) & 0xf];
+    return out;
+}
+
+// What encodeText() wrote, back as UTF-16: sized exactly, as a text made
+// from a view would be.
+QString decodeText(const char* text, size_t bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    size_t units = 0, i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // Every byte but a continuation byte starts a unit; a four-byte
+        // sequence makes two.
+        const __m128i cont = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xc0))), _mm_set1_epi8(char(0x80)));
+        const __m128i four = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xf8))), _mm_set1_epi8(char(0xf0)));
+        units += 16 - size_t(__builtin_popcount(unsigned(_mm_movemask_epi8(cont)))) +
+                 size_t(__builtin_popcount(unsigned(_mm_movemask_epi8(four))));
+    }
+#endif
+    for (; i < bytes; ++i) units += ((p[i] & 0xc0) != 0x80) + ((p[i] & 0xf8) == 0xf0);
+    QString out(qsizetype(units), Qt::Uninitialized);
+    char16_t* w = reinterpret_cast<char16_t*>(out.data());
+    i = 0;
+    while (i < bytes) {
+#if defined(__SSE2__)
+        if (i + 16 <= bytes) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if (_mm_movemask_epi8(v) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+                w += 16;
+                i += 16;
+                continue;
+            }
+        }
+#endif
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *w++ = b;
+            i += 1;
+        } else if (b < 0xe0) {
+            *w++ = char16_t(((b & 0x1f) << 6) | (p[i + 1] & 0x3f));
+            i += 2;
+        } else if (b < 0xf0) {
+            *w++ = char16_t(((b & 0x0f) << 12) | ((p[i + 1] & 0x3f) << 6) | (p[i + 2] & 0x3f));
+            i += 3;
+        } else {
+            const char32_t cp = (char32_t(b & 0x07) << 18) | (char32_t(p[i + 1] & 0x3f) << 12) |
+                                (char32_t(p[i + 2] & 0x3f) << 6) | (p[i + 3] & 0x3f);
+            *w++ = QChar::highSurrogate(cp);
+            *w++ = QChar::lowSurrogate(cp);
+            i += 4;
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+ConversationMessage ParsedMessages::operator[](size_t i) const {
+    return ConversationMessage{sender(i), content(i), dateTime(i), isMe(i)};
+}
+
+ConversationMessage ParsedMessages::at(size_t i) const {
+    if (i >= size()) throw std::out_of_range("no such message");
+    return (*this)[i];
+}
+
+QString ParsedMessages::content(size_t i) const {
+    const Record& r = record(i);
+    size_t bytes;
+    const char* text = contentOf(r, bytes);
+    return decodeText(text, bytes);
+}
+
+QString ParsedMessages::dateTime(size_t i) const {
+    const Record& r = record(i);
+    return r.flags & kPackedDate ? unpackDate(textOf(r), r.dateSize) : decodeText(textOf(r), r.dateSize);
+}
+
+std::vector<ConversationMessage> ParsedMessages::toVector() const {
+    std::vector<ConversationMessage> out;
+    out.reserve(size());
+    for (size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+    return out;
+}
+
+QStringList ParsedMessages::participants() const {
+    QStringList out;
+    std::vector<bool> seen(senders_.size());
+    for (const Run& run : runs_)
+        for (const Record& r : run.records) {
+            if (seen[r.sender]) continue;
+            seen[r.sender] = true;
+            out.append(senders_[r.sender]);
+        }
+    return out;
+}
+
+bool operator==(const ParsedMessages& a, const ParsedMessages& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto &x = a.record(i), &y = b.record(i);
+        // One text, one form: the bytes compare as the texts would.
+        size_t xBytes, yBytes;
+        const char* xEnd = a.contentOf(x, xBytes) + xBytes;
+        const char* yEnd = b.contentOf(y, yBytes) + yBytes;
+        if (x.flags != y.flags || x.dateSize != y.dateSize || xEnd - a.textOf(x) != yEnd - b.textOf(y) ||
+            a.sender(i) != b.sender(i) || std::memcmp(a.textOf(x), b.textOf(y), size_t(xEnd - a.textOf(x))) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool operator==(const ParsedMessages& a, const std::vector<ConversationMessage>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+void ParsedMessages::reserve(size_t messages) {
+    if (runs_.empty()) runs_.push_back(Run{size_, {}});
+    std::vector<Record>& records = runs_.back().records;
+    records.reserve(records.size() + messages);
+    adviseLargePages(records.data(), records.capacity() * sizeof(Record));
+}
+
+std::uint32_t ParsedMessages::senderIndex(QStringView name) {
+    // Messages mostly come from the few senders of the last ones.
+    for (size_t k = 0; k < recentUsed_; ++k) {
+        const std::uint32_t at = recent_[k];
+        if (sameText(senders_[at], name)) {
+            std::copy_backward(recent_.begin(), recent_.begin() + qsizetype(k), recent_.begin() + qsizetype(k) + 1);
+            recent_[0] = at;
+            return at;
+        }
+    }
+    QString text = name.toString();
+    auto found = senderNumbers_.constFind(text);
+    std::uint32_t at;
+    if (found != senderNumbers_.constEnd()) {
+        at = *found;
+    } else {
+        if (senders_.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many senders");
+        at = std::uint32_t(senders_.size());
+        senders_.push_back(text);
+        senderNumbers_.insert(std::move(text), at);
+    }
+    recentUsed_ = std::min(recentUsed_ + 1, recent_.size());
+    std::copy_backward(recent_.begin(), recent_.begin() + qsizetype(recentUsed_) - 1, recent_.begin() + qsizetype(recentUsed_));
+    recent_[0] = at;
+    return at;
+}
+
+char* ParsedMessages::room(size_t bytes, std::uint16_t& block, std::uint32_t& offset) {
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < bytes) {
+        // Blocks grow to a few megabytes; a larger text gets one of its own.
+        // Room never touched costs no memory.
+        constexpr size_t kFirst = 4096, kLargest = 4u << 20;
+        const size_t size = std::max(bytes, blocks_.empty() ? kFirst : std::min(kLargest, blocks_.back().capacity * 2));
+        if (size > std::numeric_limits<std::uint32_t>::max() || blocks_.size() > std::numeric_limits<std::uint16_t>::max())
+            throw std::length_error("messages too large");
+        blocks_.push_back(Block(std::shared_ptr<char[]>(new char[size]), size));
+    }
+    Block& b = blocks_.back();
+    block = std::uint16_t(blocks_.size() - 1);
+    offset = std::uint32_t(b.used);
+    return b.data.get() + b.used;
+}
+
+const char* ParsedMessages::contentOf(const Record& r, size_t& bytes) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(textOf(r) + dateBytes(r));
+    bytes = 0;
+    for (int shift = 0;; shift += 7) {
+        const unsigned char b = *p++;
+        bytes |= size_t(b & 0x7f) << shift;
+        if (b < 0x80) break;
+    }
+    return reinterpret_cast<const char*>(p);
+}
+
+void ParsedMessages::add(std::uint32_t sender, QStringView content, QStringView dateTime, bool isMe) {
+    if (dateTime.size() > 85) throw std::length_error("date too long");
+    // The content goes where the length of the longest content of this many
+    // units would leave it, and moves up if its own length is shorter.
+    auto widthOf = [](size_t n) {
+        size_t width = 1;
+        while (width < sizeof(size_t) + 2 && n >> (7 * width)) ++width;
+        return width;
+    };
+    const size_t most = size_t(content.size()) * 3;
+    const size_t room = widthOf(most);
+    Record r;
+    char* const start = this->room(most + room + size_t(dateTime.size()) * 3, r.block, r.offset);
+    char* date = packDate(dateTime, start);
+    r.flags = isMe ? kMine : 0;
+    if (date) {
+        r.flags |= kPackedDate;
+        r.dateSize = std::uint8_t(dateTime.size());
+    } else {
+        date = encodeText(dateTime, start);
+        r.dateSize = std::uint8_t(date - start);
+    }
+    const size_t length = size_t(encodeText(content, date + room) - date - room);
+    const size_t width = widthOf(length);
+    if (width < room) std::memmove(date + width, date + room, length);
+    size_t rest = length;
+    for (size_t k = 0; k < width; ++k, rest >>= 7) date[k] = char((rest & 0x7f) | (k + 1 < width ? 0x80 : 0));
+    char* const end = date + width + length;
+    r.sender = sender;
+    if (runs_.empty()) runs_.push_back(Run{size_, {}});
+    runs_.back().records.push_back(r);
+    ++size_;
+    blocks_.back().used += size_t(end - start);
+}
+
+void ParsedMessages::append(ParsedMessages&& other) {
+    std::vector<std::uint32_t> numbers(other.senders_.size());
+    for (size_t k = 0; k < numbers.size(); ++k) numbers[k] = senderIndex(other.senders_[k]);
+    const size_t base = blocks_.size();
+    if (base + other.blocks_.size() > size_t(std::numeric_limits<std::uint16_t>::max()) + 1)
+        throw std::length_error("messages too large");
+    for (Block& b : other.blocks_) blocks_.push_back(std::move(b));
+    if (!runs_.empty() && runs_.back().records.empty()) runs_.pop_back();
+    for (Run& run : other.runs_) {
+        if (run.records.empty()) continue;
+        for (Record& r : run.records) {
+            r.block = std::uint16_t(r.block + base);
+            r.sender = numbers[r.sender];
+        }
+        run.start = size_;
+        size_ += run.records.size();
+        runs_.push_back(std::move(run));
+    }
+    other = ParsedMessages();
+}
+
+void ParsedMessages::reorder(const std::vector<size_t>& order) {
+    if (order.size() != size_) throw std::invalid_argument("not an order of the messages");
+    Run sorted;
+    sorted.records.reserve(order.size());
+    for (const size_t i : order) {
+        if (i >= size_) throw std::out_of_range("no such message");
+        sorted.records.push_back(record(i));
+    }
+    runs_.clear();
+    runs_.push_back(std::move(sorted));
+}
 
 std::optional<ConversationParser::HeaderMatch> ConversationParser::_matchHeader(QStringView line) {
     if (auto m = matchForm(line, false, false)) return m;
@@ -1079,11 +1682,11 @@ QString ConversationParser::detectSource(const QString& text) { return detect(te
 
 std::vector<ConversationMessage> ConversationParser::parseWhatsApp(const QString& text) {
     NormalizedLines lines(text);
-    return whatsAppMessages(lines);
+    return whatsAppMessages(lines, mostMessages(text.size())).toVector();
 }
 
 std::vector<ConversationMessage> ConversationParser::parseSmsXml(const QString& text) {
-    return smsMessages(text).messages;
+    return smsMessages(text).messages.toVector();
 }
 
 QStringList ConversationParser::detectParticipants(const std::vector<ConversationMessage>& messages) {
@@ -1117,21 +1720,22 @@ ParseResult ConversationParser::parse(const QString& text) {
     ParseResult r;
     r.source = detect(text);
     if (r.source == u"whatsapp") {
-        r.messages = parseWhatsApp(text);
+        NormalizedLines lines(text);
+        r.messages = whatsAppMessages(lines, mostMessages(text.size()));
     } else if (r.source == u"sms") {
         auto sms = smsMessages(text);  // read as written, not normalized
         r.messages = std::move(sms.messages);
         r.skipped = sms.skipped;
     } else {
         LineStamps stamps;
-        const QString unknown = QStringLiteral("Desconocido");
+        const std::uint32_t unknown = r.messages.senderIndex(u"Desconocido");
         forEachLine(text, [&](QStringView line) {
             const QStringView t = trim(line);
-            if (!t.isEmpty()) r.messages.push_back(ConversationMessage{unknown, t.toString(), stamps.now(), false});
+            if (!t.isEmpty()) r.messages.add(unknown, t, stamps.now(), false);
             return true;
         });
     }
-    r.participants = detectParticipants(r.messages);
+    r.participants = r.messages.participants();
     r.participantsText = r.participants.join(QStringLiteral(", "));
     return r;
 }
@@ -1139,18 +1743,10 @@ ParseResult ConversationParser::parse(const QString& text) {
 std::optional<ParseResult> ConversationParser::parseUtf8(QByteArrayView bytes) {
     // A text export is read line by line from the bytes; anything else (or a
     // file found malformed on the way) is decoded whole first.
-    if (headerInFirstLines(ByteLines(bytes))) {
-        // Large exports are read in parts side by side, a few megabytes each
-        // at least, so that starting a thread is worth it.
-        constexpr qsizetype kPartBytes = 4 << 20;
-        int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-#if defined(__linux__)
-        // The cores this process may run on, which may be fewer.
-        cpu_set_t allowed;
-        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = std::max(1, CPU_COUNT(&allowed));
-#endif
-        return _parseUtf8(bytes, int(std::min<qsizetype>({4, cores, 1 + bytes.size() / kPartBytes})));
-    }
+    if (headerInFirstLines(ByteLines(bytes))) return _parseUtf8(bytes, partsFor(bytes.size()));
+    if (!validUtf8(bytes)) return std::nullopt;
+    // An SMS backup is read from the bytes too.
+    if (auto sms = smsFromUtf8(bytes)) return sms;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes);
     if (utf8.hasError()) return std::nullopt;
@@ -1158,8 +1754,6 @@ std::optional<ParseResult> ConversationParser::parseUtf8(QByteArrayView bytes) {
 }
 
 std::optional<ParseResult> ConversationParser::_parseUtf8(QByteArrayView bytes, int parts) {
-    // Every header line closes the message before it, so the export splits
-    // into parts that each begin at one and read alike on their own.
     std::vector<qsizetype> cuts{0};
     for (int k = 1; k < parts; ++k) {
         const qsizetype at = headerLineAfter(bytes, std::max(cuts.back(), bytes.size() * k / parts));
@@ -1167,51 +1761,77 @@ std::optional<ParseResult> ConversationParser::_parseUtf8(QByteArrayView bytes, 
         cuts.push_back(at);
     }
     cuts.push_back(bytes.size());
-    const size_t n = cuts.size() - 1;
-
-    struct Part {
-        std::vector<ConversationMessage> messages;
-        bool failed = false;
-        std::exception_ptr error;
-    };
-    std::vector<Part> read(n);
-    auto readPart = [&](size_t k, qsizetype expected) {
-        try {
+    bool unreadable = false;
+    return readInParts(
+        cuts.size() - 1,
+        [&](size_t k) {
             const QByteArrayView part = bytes.sliced(cuts[k], cuts[k + 1] - cuts[k]);
-            // One message a line at most: room for them all at once; the first
-            // part makes room for every part's.
             ByteLines source(part);
-            read[k].messages = whatsAppMessages(source, expected > 0 ? expected : 1 + countNewlines(part));
-            read[k].failed = source.failed();
-        } catch (...) {
-            read[k].error = std::current_exception();
+            PartRead out;
+            // One message a line at most: room for them all at once.
+            out.messages = whatsAppMessages(source, 1 + countNewlines(part));
+            out.failed = source.failed();
+            return out;
+        },
+        unreadable);
+}
+
+std::optional<ParseResult> ConversationParser::parseFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return _parseFile(path, partsFor(f.size()), 1 << 20);
+}
+
+std::optional<ParseResult> ConversationParser::_parseFile(const QString& path, int parts, qsizetype pieceBytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const qint64 size = f.size();
+    // Anything but a text export is decoded whole, as parseBytes() does; the
+    // bytes go before the parse.
+    auto whole = [&]() -> std::optional<ParseResult> {
+        QString text;
+        {
+            const QByteArray bytes = f.readAll();
+            if (f.error() != QFileDevice::NoError) return std::nullopt;
+            if (validUtf8(bytes))
+                if (auto sms = smsFromUtf8(bytes)) return sms;
+            QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            text = utf8(bytes);
+            if (utf8.hasError()) text = QString::fromLatin1(bytes);
         }
+        return parse(text);
     };
+    bool isExport;
     {
-        std::vector<std::jthread> others;
-        for (size_t k = 1; k < n; ++k) {
-            try {
-                others.emplace_back(readPart, k, qsizetype(0));
-            } catch (const std::system_error&) {
-                readPart(k, 0);  // no thread to be had: read it here
-            }
-        }
-        readPart(0, 1 + countNewlines(bytes));
+        FilePiece all(path, 0, size);
+        ByteLines lines(all, pieceBytes);
+        isExport = headerInFirstLines(lines);
+        if (lines.unreadable()) return std::nullopt;
     }
-    ParseResult r;
-    r.source = QStringLiteral("whatsapp");
-    r.messages = std::move(read[0].messages);
-    for (auto& part : read) {
-        if (part.error) std::rethrow_exception(part.error);
-        if (part.failed) return std::nullopt;
+    if (!isExport) return whole();
+    std::vector<qint64> cuts{0};
+    bool unreadable = false;
+    for (int k = 1; k < parts; ++k) {
+        const qint64 at = headerLineAfter(path, size, std::max(cuts.back(), size * k / parts), pieceBytes, unreadable);
+        if (at < 0) break;
+        cuts.push_back(at);
     }
-    for (size_t k = 1; k < n; ++k) {
-        r.messages.insert(r.messages.end(), std::make_move_iterator(read[k].messages.begin()),
-                          std::make_move_iterator(read[k].messages.end()));
-        read[k].messages = {};
-    }
-    r.participants = detectParticipants(r.messages);
-    r.participantsText = r.participants.join(QStringLiteral(", "));
+    if (unreadable) return std::nullopt;
+    cuts.push_back(size);
+    auto r = readInParts(
+        cuts.size() - 1,
+        [&](size_t k) {
+            FilePiece piece(path, cuts[k], cuts[k + 1]);
+            ByteLines source(piece, pieceBytes);
+            PartRead out;
+            out.messages = whatsAppMessages(source, mostMessages(cuts[k + 1] - cuts[k]));
+            out.failed = source.failed();
+            out.unreadable = source.unreadable();
+            return out;
+        },
+        unreadable);
+    if (unreadable) return std::nullopt;
+    if (!r) return whole();  // not UTF-8: read as Latin-1
     return r;
 }
 

@@ -170,9 +170,9 @@ TEST_F(ChatImportTest, SaveFilesTheConversationAndAttachmentsIntoTheStoredEvent)
     zf::patch(file("in.zip"), "bad.mp4", zf::Field::crc, 1);
     zf::patch(file("in.zip"), "bomb.mkv", zf::Field::size, 1000);  // 64 MiB that say 1,000 bytes
     const ChatFile f = chatimport::readNow(file("in.zip"));
-    ChatImport import{projectId, eventId, {}, file("in.zip"), f.attachments, "WhatsApp: Trip chat"};
+    ChatImport import{projectId, eventId, {}, file("in.zip"), f.attachments, "WhatsApp: Trip chat", {}};
     import.conversation.id = "c1";
-    import.conversation.messages = f.result.messages;
+    import.messages = f.result.messages;  // as the screen hands them over
     std::vector<int> seen;
     const ChatSaved saved = chatimport::saveNow(import, [&seen](int n) { seen.push_back(n); });
     ASSERT_TRUE(saved.stored);
@@ -184,6 +184,11 @@ TEST_F(ChatImportTest, SaveFilesTheConversationAndAttachmentsIntoTheStoredEvent)
     EXPECT_EQ(e["mainNote"], "kept");
     ASSERT_EQ(e["conversations"].size(), 1u);
     EXPECT_EQ(e["conversations"][0]["id"], "c1");
+    // Stored as the conversation's own messages would be.
+    Conversation own;
+    own.messages = f.result.messages.toVector();
+    ASSERT_FALSE(own.messages.empty());
+    EXPECT_EQ(e["conversations"][0]["messages"], own.toJson()["messages"]);
     ASSERT_EQ(e["photos"].size(), 3u);
     EXPECT_EQ(e["photos"][0]["id"], "old");
     const QString p1 = QString::fromStdString(e["photos"][1]["path"].get<std::string>());
@@ -211,7 +216,7 @@ TEST_F(ChatImportTest, AGoneEventWritesNothingAndATakenNameIsNeverOverwritten) {
     const auto [projectId, eventId] = storedEvent();
     zf::writeZip(file("in.zip"), {{"chat.txt", kChat}, {"a.jpg", "theirs"}});
     const ChatFile f = chatimport::readNow(file("in.zip"));
-    ChatImport gone{projectId, "no-such-event", {}, file("in.zip"), f.attachments, "x"};
+    ChatImport gone{projectId, "no-such-event", {}, file("in.zip"), f.attachments, "x", {}};
     const QByteArray before = readFile(StorageService::Blocking::projectFile(projectId));
     EXPECT_FALSE(chatimport::saveNow(gone).stored);
     EXPECT_EQ(readFile(StorageService::Blocking::projectFile(projectId)), before);
@@ -221,7 +226,7 @@ TEST_F(ChatImportTest, AGoneEventWritesNothingAndATakenNameIsNeverOverwritten) {
     const QString photos = StorageService::Blocking::mediaPath("photos");
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (qint64 t = now; t < now + 200; ++t) writeFile(photos + "/" + QString::number(t) + "_0_a.jpg", "mine");
-    ChatImport ok{projectId, eventId, {}, file("in.zip"), f.attachments, "x"};
+    ChatImport ok{projectId, eventId, {}, file("in.zip"), f.attachments, "x", {}};
     ASSERT_TRUE(chatimport::saveNow(ok).stored);
     const QString path = QString::fromStdString(event(projectId)["photos"][1]["path"].get<std::string>());
     EXPECT_EQ(readFile(path), "theirs");

@@ -8,10 +8,12 @@
 #include "services/translations.h"
 #include "test_support.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <cstdlib>
@@ -508,7 +510,7 @@ TEST(ConversationParserRealExports, LayoutsAndBackupsOfRealPhones) {
         for (const ParseResult* r : {&fromText, &fromBytes}) {
             EXPECT_EQ(r->source, c.source);
             EXPECT_EQ(r->skipped, c.skipped);
-            Msgs got = r->messages;
+            Msgs got = r->messages.toVector();
             if (c.source == u"other")
                 for (auto& m : got) m.dateTime.clear();
             EXPECT_EQ(got, c.expected);
@@ -551,6 +553,12 @@ TEST(ConversationParserBytes, AgreesWithTheDecodedText) {
         "1/2/24, 10:00 - Ana: \xc0\xaf overlong\n",
         "1/2/24, 10:00 - Ana: cut \xe2\x82",
         "<smses><sms date=\"0\" type=\"1\" body=\"\xc3\xb1\" address=\"a\"/></smses>",
+        // Blanks of more than one byte around names, a name glued to a letter
+        // of two, text parts of an mms, an entity.
+        "\xef\xbb\xbf<smses><sms\xc2\xa0" "date=\"5\"\xe2\x80\x83" "type=\"2\" body=\"a &amp; b\"\xe3\x80\x80" "address=\"x\"/>"
+        "<sms date=\"6\" \xc3\xa9" "body=\"no name\" body=\"yes\" address=\"y\xc3\xa9\"/>"
+        "<mms\xe2\x80\xa8" "date=\"1\" msg_box=\"2\"><parts><part\xe3\x80\x80" "ct=\"text/plain\" text=\"\xf0\x9f\x98\x80\"/>"
+        "<part\xc3\xa9" "ct=\"text/plain\" text=\"not a part\"/></parts></mms></smses>",
         "no chat at all\n\xff\n",
         "",
     };
@@ -576,6 +584,101 @@ TEST(ConversationParserBytes, AgreesWithTheDecodedText) {
     }
     EXPECT_EQ(ConversationParser::parseBytes("1/2/24, 10:00 - Ana: caf\xe9").messages.at(0).content,
               QString::fromUtf16(u"caf\u00e9"));
+    const ParseResult blanks = ConversationParser::parseBytes(cases[7]);
+    ASSERT_EQ(blanks.messages.size(), 3u);
+    EXPECT_EQ(blanks.messages[0].content, QString::fromUtf8("😀"));
+    EXPECT_EQ(blanks.messages[1], (ConversationMessage{T::get("me"), "a & b", blanks.messages[1].dateTime, true}));
+    EXPECT_EQ(blanks.messages[2].content, "yes");
+}
+
+TEST(ConversationParserBytes, AFileReadInPiecesAnswersAsItsBytes) {
+    // Pieces as small as a byte split every line, "\r\n" and multi-byte
+    // sequence somewhere; parts begin at header lines.
+    QByteArray chat;
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        chat += "1/2/24, 10:" + QByteArray::number(10 + i) + " - Ana: caf\xc3\xa9 " + n + "\r\n";
+        if (i % 3 == 0) chat += "  m\xc3\xa1s " + n + "\r\n\r1/2/24, 10:00 - Luis added Eva\n";
+        if (i % 4 == 0) chat += "[3/7/24, 9:41:00\xe2\x80\xafPM] \xe2\x80\xaa+34 600\xe2\x80\xac: \xf0\x9f\x98\x80\r";
+    }
+    const QByteArray cases[] = {
+        chat,
+        chat + "1/2/24, 11:00 - Ana: caf\xe9\n",  // Latin-1 at the end
+        "1/2/24, 10:00 - Ana: " + QByteArray(5000, 'x') + "\n1/2/24, 10:01 - Eva: ok",
+        "<smses><sms date=\"0\" type=\"2\" body=\"\xc3\xb1\" address=\"a\"/></smses>",
+        "no chat at all\n\xff\n",
+        "",
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("chat.txt");
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.left(80).toStdString());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        const ParseResult want = ConversationParser::parseBytes(bytes);
+        for (const int parts : {1, 2, 3, 5})
+            for (const qsizetype piece : {1, 2, 3, 16, 1 << 20}) {
+                SCOPED_TRACE(testing::Message() << parts << " parts, pieces of " << piece);
+                const auto got = ConversationParser::_parseFile(path, parts, piece);
+                ASSERT_TRUE(got.has_value());
+                EXPECT_EQ(got->source, want.source);
+                EXPECT_EQ(got->participants, want.participants);
+                ASSERT_EQ(got->messages.size(), want.messages.size());
+                for (size_t i = 0; i < want.messages.size(); ++i) {
+                    EXPECT_EQ(got->messages.sender(i), want.messages.sender(i));
+                    EXPECT_EQ(got->messages.content(i), want.messages.content(i));
+                    EXPECT_EQ(got->messages.isMe(i), want.messages.isMe(i));
+                    if (want.source != u"other") {
+                        EXPECT_EQ(got->messages.dateTime(i), want.messages.dateTime(i));
+                    }
+                }
+            }
+    }
+    EXPECT_FALSE(ConversationParser::parseFile(dir.filePath("gone.txt")).has_value());
+}
+
+TEST(ConversationParserBytes, KeptMessagesReadBackAsGiven) {
+    // Any UTF-16 text, halves without partners too, in blocks of any size.
+    const QString lone = QString(QChar(0xd83d)) + QChar(u'a') + QChar(0xde00) + QChar(0xdbff);
+    // Lengths of one to four bytes, and ones shorter than the room made.
+    const QString texts[] = {u"plain"_qs, QString::fromUtf8("ñ € 😀 中文"), lone, QString(5 << 20, u'x'), QString(1, QChar(0)),
+                             QString(60, u'y'), QString(200, u'z') + QChar(0x4e2d)};
+    ParsedMessages kept;
+    for (const QString& t : texts) kept.add(kept.senderIndex(t.left(3)), t, t.left(40), t.size() % 2);
+    // Dates of the digits and signs that stamps hold, of odd and even length.
+    for (const QString& date : {u"26/09/2019 22:39"_qs, u"2024-01-02T10:00:00.1"_qs, u"-1/1 9:05"_qs, QString()}) {
+        ParsedMessages one;
+        one.add(one.senderIndex(u"a"), u"x", date, false);
+        EXPECT_EQ(one.dateTime(0), date);
+    }
+    ASSERT_EQ(kept.size(), std::size(texts));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const ConversationMessage m = kept[i];
+        EXPECT_EQ(m.content, texts[i]);
+        EXPECT_EQ(m.dateTime, texts[i].left(40));
+        EXPECT_EQ(m.sender, texts[i].left(3));
+        EXPECT_EQ(m.isMe, texts[i].size() % 2 == 1);
+    }
+    EXPECT_THROW(kept.at(kept.size()), std::out_of_range);
+    // Appended ones keep their senders; the order given holds.
+    ParsedMessages more;
+    more.add(more.senderIndex(u"Eva"), u"late", u"2", false);
+    more.add(more.senderIndex(u"pla"), u"again", u"3", false);
+    kept.append(std::move(more));
+    EXPECT_EQ(kept.participants(),
+              (QStringList{"pla", QString::fromUtf8("ñ €"), lone.left(3), "xxx", QString(1, QChar(0)), "yyy", "zzz", "Eva"}));
+    EXPECT_THROW(kept.reorder({8, 0}), std::invalid_argument);
+    kept.reorder({8, 0, 1, 2, 3, 5, 6, 7, 4});
+    const std::vector<ConversationMessage> all = kept.toVector();
+    ASSERT_EQ(all.size(), 9u);
+    EXPECT_EQ(all[0], (ConversationMessage{"pla", "again", "3", false}));
+    EXPECT_EQ(all[1].content, "plain");
+    EXPECT_EQ(all[5].content, texts[5]);
+    EXPECT_EQ(all[7], (ConversationMessage{"Eva", "late", "2", false}));
+    EXPECT_EQ(all[8].content, texts[4]);
 }
 
 TEST(ConversationParserBytes, ReadInPartsAnswersAsInOne) {

@@ -6,6 +6,8 @@
 #include "services/conversation_parser.h"
 #include "services/translations.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 // The translation table is not part of this build.
 QString T::get(std::string_view) { return QStringLiteral("Me"); }
@@ -112,6 +116,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const auto &a = got.messages[i], &b = want.messages[i];
             CHECK(a.sender == b.sender && a.content == b.content && a.isMe == b.isMe, a.content);
             CHECK(want.source == u"other" || a.dateTime == b.dateTime, a.dateTime);
+        }
+        // Read from a file in small pieces, the bytes answer the same.
+        if (data[0] / 3 % 4 == 0) {
+            static const QString path = QDir::temp().filePath(QStringLiteral("amb_fuzz_chat_%1.txt").arg(getpid()));
+            QFile f(path);
+            CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(raw.data(), raw.size()) == raw.size());
+            f.close();
+            const auto fromFile = ConversationParser::_parseFile(path, 1 + int(n % 3), 1 + qsizetype(data[0] % 7));
+            QFile::remove(path);
+            CHECK(fromFile && fromFile->source == got.source && fromFile->participants == got.participants &&
+                  fromFile->skipped == got.skipped && fromFile->messages.size() == got.messages.size());
+            for (size_t i = 0; i < got.messages.size(); ++i)
+                CHECK(fromFile->messages.content(i) == got.messages.content(i) &&
+                          fromFile->messages.sender(i) == got.messages.sender(i) &&
+                          (got.source == u"other" || fromFile->messages.dateTime(i) == got.messages.dateTime(i)),
+                      got.messages.content(i));
         }
     }
     CHECK(r.source == u"whatsapp" || r.source == u"sms" || r.source == u"other", r.source);

@@ -302,7 +302,7 @@ QCoro::Task<void> AddConversationScreen::_save() {
     conv.firstMessageAt = r.messages.empty() ? QString() : r.messages.front().dateTime;
     conv.lastMessageAt = r.messages.empty() ? QString() : r.messages.back().dateTime;
     conv.messageCount = static_cast<qint64>(r.messages.size());
-    conv.messages = r.messages;
+    import.messages = r.messages;  // made into stored messages by the save, off this thread
     if (includeFiles_ && !result_->attachments.empty()) {
         import.archivePath = *filePath_;
         import.attachments = result_->attachments;
