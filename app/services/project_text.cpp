@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <algorithm>
 #include <array>
@@ -417,6 +418,35 @@ std::optional<Changed> spliceEventChange(const QByteArray& bytes, const QString&
     copy(first.end, second.begin);
     put(second);
     copy(second.end, bytes.size());
+    return out;
+}
+
+std::optional<QByteArray> spliceProjectChange(const QByteArray& bytes, const QString& projectId,
+                                              const std::function<void(Json& project)>& change) {
+    Layout layout;
+    if (!Scanner(bytes, layout).run()) return std::nullopt;
+    if (!layout.eventsIsList || !layout.id.found()) return std::nullopt;
+    const QByteArray ownId = json::encode(Json(projectId.toStdString()));
+    if (bytes.mid(layout.id.begin, layout.id.size()) != ownId) return std::nullopt;
+
+    // The events stand aside; in their place a text that no file holds.
+    const std::string mark = "\x01" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    const QByteArray markText = json::encode(Json(mark));
+    const QByteArray rest = bytes.left(layout.events.begin) + markText + bytes.mid(layout.events.end);
+    auto project = json::decode(rest);
+    if (!project || !project->is_object() || json::encode(*project) != rest) return std::nullopt;
+    change(*project);
+    const auto events = project->find("events");
+    if (events == project->end() || *events != Json(mark)) return std::nullopt;
+    const QByteArray changed = json::encode(*project);
+    const qsizetype at = changed.indexOf(markText);
+    if (at < 0 || changed.indexOf(markText, at + 1) >= 0) return std::nullopt;
+
+    QByteArray out;
+    out.reserve(changed.size() - markText.size() + layout.events.size());
+    out.append(changed.constData(), at);
+    out.append(bytes.constData() + layout.events.begin, layout.events.size());
+    out.append(changed.constData() + at + markText.size(), changed.size() - at - markText.size());
     return out;
 }
 

@@ -60,4 +60,11 @@ struct Changed {
 std::optional<Changed> spliceEventChange(const QByteArray& bytes, const QString& projectId, const EventChange& change,
                                          const std::string& now);
 
+// A change of the project's own values, its events left as they are: the
+// file that decoding bytes, making the change and encoding would give, with
+// the text of the events kept as it is. nullopt as for spliceEventChange
+// (but "updatedAt" need not be there), and when change touches "events".
+std::optional<QByteArray> spliceProjectChange(const QByteArray& bytes, const QString& projectId,
+                                              const std::function<void(Json& project)>& change);
+
 }  // namespace projecttext

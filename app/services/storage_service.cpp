@@ -1,5 +1,7 @@
 #include "services/storage_service.h"
 
+#include "services/project_text.h"
+
 #include "models/timestamps.h"
 #include "services/durable_files.h"
 #include "services/user_error.h"
@@ -487,15 +489,34 @@ QCoro::Task<QString> StorageService::saveProject(QString name, QString descripti
     co_return co_await _synchronized(std::move(job));
 }
 
+namespace {
+// A change of a project's own values: made on the stored text where that
+// gives the file the whole-document path would write, by that path
+// otherwise. false when there is no such project.
+bool changeProjectValues(const QString& id, const std::function<void(Json&)>& change) {
+    if (const auto bytes = projecttext::readProjectFile(id)) {
+        if (const auto done = projecttext::spliceProjectChange(*bytes, id, change)) {
+            StorageService::Blocking::writeAtomic(StorageService::Blocking::projectFile(id), *done);
+            return true;
+        }
+    }
+    auto p = StorageService::Blocking::loadProject(id);
+    if (!p) return false;
+    change(*p);
+    StorageService::Blocking::saveProject(*p);
+    return true;
+}
+}  // namespace
+
 QCoro::Task<void> StorageService::updateProject(QString id, QString name, QString description) {
     auto job = [id, name, description] {
-        auto p = Blocking::loadProject(id);
-        if (!p) return;
         const std::string now = timestamps::nowText().toStdString();
-        (*p)["name"] = name.toStdString();
-        (*p)["description"] = description.toStdString();
-        (*p)["updatedAt"] = now;
-        Blocking::saveProject(*p);
+        const bool found = changeProjectValues(id, [&](Json& p) {
+            p["name"] = name.toStdString();
+            p["description"] = description.toStdString();
+            p["updatedAt"] = now;
+        });
+        if (!found) return;
         auto index = Blocking::indexForChange();
         for (Json& e : index)
             if (idIs(e, id.toStdString())) {
@@ -538,18 +559,18 @@ QCoro::Task<void> StorageService::deleteProject(QString id) {
 
 QCoro::Task<void> StorageService::setArchived(QString id, bool archived) {
     auto job = [id, archived] {
-        auto p = Blocking::loadProject(id);
-        if (!p) return;
         const std::string now = timestamps::nowText().toStdString();
-        if (archived) {
-            (*p)["archived"] = true;
-            (*p)["archivedAt"] = now;
-        } else {
-            p->erase("archived");
-            p->erase("archivedAt");
-        }
-        (*p)["updatedAt"] = now;
-        Blocking::saveProject(*p);
+        const bool found = changeProjectValues(id, [&](Json& p) {
+            if (archived) {
+                p["archived"] = true;
+                p["archivedAt"] = now;
+            } else {
+                p.erase("archived");
+                p.erase("archivedAt");
+            }
+            p["updatedAt"] = now;
+        });
+        if (!found) return;
         auto index = Blocking::indexForChange();
         for (Json& e : index)
             if (idIs(e, id.toStdString())) {

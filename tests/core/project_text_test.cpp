@@ -173,6 +173,10 @@ std::vector<Change> changes() {
         {"update another", [] { return await(StorageService::updateEventInProject(kId, edited("1704067200000000"))), true; }},
         {"pin another", [] { return await(eventchanges::setPinned(kId, "1704067200000000", true)); }},
         {"delete another", [] { return await(StorageService::deleteEventFromProject(kId, "1704067200000000")), true; }},
+        // Changes of the project's own values.
+        {"rename", [] { return await(StorageService::updateProject(kId, "Renamed \"q\" \xc3\xa9", "")), true; }},
+        {"archive", [] { return await(StorageService::setArchived(kId, true)), true; }},
+        {"unarchive", [] { return await(StorageService::setArchived(kId, false)), true; }},
     };
 }
 
@@ -247,6 +251,11 @@ TEST(EventSplice, RefusesAFileNamedForAnotherProject) {
     const QByteArray text = withId(kFiles[0].text);
     EXPECT_TRUE(projecttext::spliceEventChange(text, kId, probe, "now"));
     EXPECT_FALSE(projecttext::spliceEventChange(text, "0b0e4f9c-1a2b-4c3d-8e4f-000000000002", probe, "now"));
+    const auto rename = [](Json& p) { p["name"] = "R"; };
+    EXPECT_TRUE(projecttext::spliceProjectChange(text, kId, rename));
+    EXPECT_FALSE(projecttext::spliceProjectChange(text, "0b0e4f9c-1a2b-4c3d-8e4f-000000000002", rename));
+    // A change that reaches into the events is left to the whole document.
+    EXPECT_FALSE(projecttext::spliceProjectChange(text, kId, [](Json& p) { p["events"] = Json::array(); }));
     // Ids the encoder would write otherwise than they are held.
     probe.eventId = "\xff";
     EXPECT_FALSE(projecttext::spliceEventChange(text, kId, probe, "now"));
