@@ -553,14 +553,15 @@ TEST_F(Restore, TheSameForeignCopyRestoredTwiceAddsNothingTheSecondTime) {
 
 TEST_F(Restore, ARunRightAfterARestoreCopiesNothing) {
     const QString photo = bf::addMedia("photos", "1_a.jpg", "pixels");
-    bf::setMtime(photo, QDateTime::currentDateTime().addDays(-3).toSecsSinceEpoch());
+    const qint64 threeDaysAgo = QDateTime::currentDateTime().addDays(-3).toSecsSinceEpoch();
+    bf::setMtime(photo, threeDaysAgo);
     bf::storeProjects({bf::makeProject(kIdA, "P", {{"photos", photo}})});
     ASSERT_TRUE(QCoro::waitFor(BackupService::performBackup()).ok);
     QCoro::waitFor(StorageService::deleteProject(kIdA));
     ASSERT_FALSE(QFileInfo::exists(photo));
     ASSERT_EQ(restore().message, "1 " + restoredText());
     ASSERT_TRUE(QFileInfo::exists(photo));
-    EXPECT_EQ(QFileInfo(photo).lastModified().toSecsSinceEpoch(), QDateTime::currentDateTime().addDays(-3).toSecsSinceEpoch());
+    EXPECT_EQ(QFileInfo(photo).lastModified().toSecsSinceEpoch(), threeDaysAgo);
     EXPECT_EQ(QCoro::waitFor(BackupService::performBackup()).message, "1 " + T::get("backupSuccess"));
 }
 
