@@ -2,7 +2,7 @@
 // read zip, the list, the viewer and the shared-file chooser.
 //
 //   conversation_shots OUT_DIR [NAME...]    (AMB_LANG picks the language)
-#include "app_root.h"
+#include "shot_session.h"
 #include "screens/conversations/add_conversation_screen.h"
 #include "screens/conversations/conversation_detail_screen.h"
 #include "screens/conversations/conversations_screen.h"
@@ -28,11 +28,7 @@
 
 namespace {
 
-void spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using shots::spin;
 
 const char* const kChat =
     "3/14/24, 9:02 AM - Marta Gil: Good morning! Are we still on for the market on Saturday?\n"
@@ -78,26 +74,14 @@ Conversation conversation(const QString& name, const QString& source, const char
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    shots::Session session;
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: conversation_shots OUT_DIR [NAME...]\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QStringList only;
-    for (int a = 2; a < argc; ++a) only << QString::fromLocal8Bit(argv[a]);
-    QDir().mkpath(out);
-    StorageService::_resetForTesting();
+    if (!session.start(argc, argv, "conversation_shots")) return 2;
     const QString lang = qEnvironmentVariable("AMB_LANG", "en");
     languageController().setLanguage(lang);
     const QString suffix = lang == QLatin1String("en") ? QString() : QLatin1Char('_') + lang;
 
-    const QString zipPath = home.path() + "/WhatsApp Chat with Marta Gil.zip";
+    const QString zipPath = session.home() + "/WhatsApp Chat with Marta Gil.zip";
     writeZip(zipPath);
     const QString projectId = QCoro::waitFor(StorageService::saveProject("Family diary", ""));
     QCoro::waitFor(StorageService::saveProject("Garden", ""));
@@ -113,12 +97,6 @@ int main(int argc, char** argv) {
     Event second("1710000000000", "Seed swap", "", "2024-03-09T11:00:00", "2024-03-09T11:00:00", "2024-03-09T11:00:00");
     QCoro::waitFor(StorageService::saveEventToProject(projectId, second));
 
-    struct Shot {
-        const char* name;
-        bool dark;
-        QSize size;
-        std::function<void(Navigator*)> setUp;
-    };
     auto import = [&](Navigator* nav) {
         auto* s = new AddConversationScreen(event, projectId, zipPath);
         nav->removeAllAndPush(s);
@@ -139,7 +117,7 @@ int main(int argc, char** argv) {
         spin(50);
         if (auto* head = s->tileHeader(0)) head->click();
     };
-    const Shot shots[] = {
+    session.take({
         {"conversation_import_light", false, {900, 860}, import},
         {"conversation_import_dark", true, {900, 860}, import},
         {"conversation_list_light", false, {900, 640}, list},
@@ -155,21 +133,6 @@ int main(int argc, char** argv) {
          }},
         {"share_target_light", false, {900, 700}, share},
         {"share_target_dark", true, {900, 700}, share},
-    };
-    for (const Shot& shot : shots) {
-        if (!only.isEmpty() && !only.contains(QLatin1String(shot.name))) continue;
-        themeController().setTheme(shot.dark ? ThemeMode::dark : ThemeMode::light);
-        auto* root = new AmbrelithApp;
-        root->resize(shot.size);
-        root->show();
-        spin(100);
-        shot.setUp(root->navigator());
-        spin(700);
-        const QString file = out + QLatin1Char('/') + QLatin1String(shot.name) + suffix + QStringLiteral(".png");
-        root->grab().save(file);
-        std::printf("%s\n", qPrintable(file));
-        delete root;
-        spin(50);
-    }
+    }, suffix);
     return 0;
 }

@@ -3,7 +3,6 @@
 // screens before them.
 //
 //   screen_shots OUT_DIR [NAME...]
-#include "app_root.h"
 #include "models/timestamps.h"
 #include "screens/backup/export_screen.h"
 #include "screens/calendar_screen.h"
@@ -24,6 +23,7 @@
 #include "widgets/navigator.h"
 #include "widgets/theme.h"
 #include "services/async.h"
+#include "shot_session.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -40,11 +40,7 @@
 
 namespace {
 
-void spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using shots::spin;
 
 std::string at(int daysAgo, int hour, int minute) {
     const QDateTime d(QDate::currentDate().addDays(-daysAgo), QTime(hour, minute));
@@ -175,33 +171,15 @@ void prepareArchivedProject() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    shots::Session session;
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: screen_shots OUT_DIR [NAME...]\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QStringList only;
-    for (int a = 2; a < argc; ++a) only << QString::fromLocal8Bit(argv[a]);
-    QDir().mkpath(out);
-    StorageService::_resetForTesting();
+    if (!session.start(argc, argv, "screen_shots")) return 2;
     languageController().setLanguage(qEnvironmentVariable("AMB_LANG", "en"));
     const QString id = prepareProject();
     QString mediaId;
     const Event mediaEvent = prepareMediaProject(&mediaId);
     prepareArchivedProject();
 
-    struct Shot {
-        const char* name;
-        bool dark;
-        QSize size;
-        std::function<void(Navigator*)> setUp;
-    };
     auto timeline = [id](Navigator* nav) {
         auto* s = new TimelineScreen(id);
         nav->removeAllAndPush(s);
@@ -241,7 +219,7 @@ int main(int argc, char** argv) {
         auto* form = showForm<AddAudioScreen>(nav, new AudiosScreen(mediaId, mediaEvent));
         form->choose(picked("Voice memo 14.m4a"));
     };
-    const Shot shots[] = {
+    session.take({
         {"search_light", false, {1000, 760}, searchFor("garden")},
         {"search_dark", true, {1000, 760}, searchFor("garden")},
         {"search_prompt_light", false, {460, 800}, searchFor("")},
@@ -325,28 +303,6 @@ int main(int argc, char** argv) {
              spin(200);
              if (auto* d = ui::openDialog()) d->accept();
          }},
-    };
-    for (const Shot& shot : shots) {
-        if (!only.isEmpty() && !only.contains(QLatin1String(shot.name))) continue;
-        themeController().setTheme(shot.dark ? ThemeMode::dark : ThemeMode::light);
-        auto* root = new AmbrelithApp;
-        root->resize(shot.size);
-        root->show();
-        spin(100);
-        shot.setUp(root->navigator());
-        spin(700);
-        const QString file = out + QLatin1Char('/') + QLatin1String(shot.name) + QStringLiteral(".png");
-        // An open dialog is a window of its own: the picture is of it.
-        if (auto* d = ui::openDialog()) {
-            d->grab().save(file);
-            d->reject();
-        } else {
-            root->grab().save(file);
-        }
-        std::printf("%s\n", qPrintable(file));
-        if (auto* sheet = ui::BottomSheet::current()) sheet->choose(-1);
-        delete root;
-        spin(50);
-    }
+    });
     return 0;
 }
