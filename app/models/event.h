@@ -32,6 +32,11 @@ public:
     // The 14 keys of an event object, without reminders: storage carries those over.
     Json toJson() const;
     static std::vector<Json> remindersFromJson(const Json& map);
+    // visit(event, its reminder records) for each event of a project
+    // document, in order, while it answers true. Values of the wrong kind
+    // skip that project or event. J: Json or const Json.
+    template <typename J, typename F>
+    static void eachWithReminders(J& project, F&& visit);
 
     // Entered more than a day (86,400 s) after it happened.
     bool addedLate() const;
@@ -49,3 +54,20 @@ public:
 private:
     std::vector<Json> reminders_;
 };
+
+template <typename J, typename F>
+void Event::eachWithReminders(J& project, F&& visit) {
+    if (!project.is_object()) return;
+    auto events = project.find("events");
+    if (events == project.end() || !events->is_array()) return;
+    for (auto& e : *events) {
+        if (!e.is_object()) continue;
+        std::vector<Json> records;
+        try {
+            records = remindersFromJson(e);
+        } catch (const TypeError&) {
+            continue;  // a "reminders" of the wrong kind holds no reminder
+        }
+        if (!visit(e, records)) return;
+    }
+}

@@ -27,23 +27,15 @@ QString ArchiveService::lastChangeText(const Project& project) {
 QString ArchiveService::idText(const Project& project) { return json::textOr(project, "id"); }
 
 bool ArchiveService::hasPendingReminder(const Project& project, qint64 nowMicros) {
-    if (!project.is_object()) return false;
-    auto events = project.find("events");
-    if (events == project.end() || !events->is_array()) return false;
-    for (const Json& event : *events) {
-        if (!event.is_object()) continue;
-        std::vector<Json> reminders;
-        try {
-            reminders = Event::remindersFromJson(event);
-        } catch (const TypeError&) {
-            continue;  // a "reminders" of the wrong kind holds no reminder
-        }
+    bool pending = false;
+    Event::eachWithReminders(project, [&](const Json&, const std::vector<Json>& reminders) {
         for (const Json& r : reminders) {
             const auto at = timestamps::parse(json::textOr(r, "at"));
-            if (at && at->microsSinceEpoch() > nowMicros) return true;
+            if (at && at->microsSinceEpoch() > nowMicros) pending = true;
         }
-    }
-    return false;
+        return !pending;
+    });
+    return pending;
 }
 
 std::vector<Project> ArchiveService::candidatesFrom(const std::vector<Project>& projects, const Dismissed& dismissed,

@@ -92,18 +92,9 @@ std::optional<Json> reminderView(const QByteArray& bytes) {
 void appendReminderRows(Json p, std::vector<Json>& rows) {
     // A value of the wrong kind skips that project or event only.
     if (!p.is_object()) return;
-    auto events = p.find("events");
-    if (events == p.end() || !events->is_array()) return;  // none, or of the wrong kind
     const Json projectId = p.value("id", Json(""));
     const Json projectName = p.contains("name") && p["name"].is_string() ? p["name"] : Json("");
-    for (Json& e : *events) {
-        if (!e.is_object()) continue;
-        std::vector<Json> records;
-        try {
-            records = Event::remindersFromJson(e);
-        } catch (const TypeError&) {
-            continue;
-        }
+    Event::eachWithReminders(p, [&](Json& e, const std::vector<Json>& records) {
         std::vector<std::optional<Timestamp>> times;
         for (const Json& r : records) times.push_back(timestamps::parse(json::textOr(r, "at")));
         // Each row holds the whole event: the last one takes it, the others a copy.
@@ -128,7 +119,8 @@ void appendReminderRows(Json p, std::vector<Json>& rows) {
             row["notificationId"] = r.contains("notificationId") ? r["notificationId"] : Json(nullptr);
             rows.push_back(std::move(row));
         }
-    }
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------- single events

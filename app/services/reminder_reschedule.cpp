@@ -9,17 +9,7 @@
 
 std::vector<ReminderService::Pending> ReminderService::pendingOf(const Json& project, const QDateTime& now) {
     std::vector<Pending> out;
-    if (!project.is_object()) return out;
-    auto events = project.find("events");
-    if (events == project.end() || !events->is_array()) return out;
-    for (const Json& e : *events) {
-        if (!e.is_object()) continue;
-        std::vector<Json> records;
-        try {
-            records = Event::remindersFromJson(e);
-        } catch (const TypeError&) {
-            continue;
-        }
+    Event::eachWithReminders(project, [&](const Json& e, const std::vector<Json>& records) {
         for (const Json& r : records) {
             auto id = r.find("notificationId");
             if (id == r.end() || !id->is_number_integer()) continue;
@@ -29,7 +19,8 @@ std::vector<ReminderService::Pending> ReminderService::pendingOf(const Json& pro
             out.push_back({static_cast<int>(id->get<qint64>()), T::get("reminder") + QStringLiteral(": ") + json::textOr(e, "title"),
                            note.isEmpty() ? QStringLiteral("Ambrelith") : note, at->local});
         }
-    }
+        return true;
+    });
     return out;
 }
 
