@@ -339,7 +339,7 @@ Json build(simdjson::dom::element e) {
         const simdjson::dom::array array(e);
         auto& items = a.get_ref<Json::array_t&>();
         const size_t n = array.size();
-        if (n >= 1024) {
+        if (n >= detail::kLongList) {
             std::vector<simdjson::dom::element> elements;
             elements.reserve(n);
             for (const auto item : array) elements.push_back(item);
@@ -383,23 +383,11 @@ simdjson::error_code parseDom(simdjson::dom::parser& parser, const QByteArray& b
     return parser.parse(bytes.constData(), size_t(bytes.size()), !roomy).get(root);
 }
 
-void release(Json& value) {
-    const auto releaseList = [](Json& list) {
-        auto& items = list.get_ref<Json::array_t&>();
-        if (items.empty() || !detail::worthSharing(items.size(), items.front())) return;
-        detail::shareWork(items.size(), 16, [&](size_t from, size_t to) {
-            for (size_t i = from; i < to; ++i) items[i] = nullptr;
-        });
-    };
-    if (value.is_array()) releaseList(value);
-    if (value.is_object())
-        for (auto& member : value.get_ref<Json::object_t&>())
-            if (member.second.is_array()) releaseList(member.second);
-    value = nullptr;
-}
-
 void releaseLater(Json&& value) noexcept {
-    if (!value.is_structured()) return;
+    if (!value.is_structured()) {
+        value = nullptr;
+        return;
+    }
     struct Bin {
         std::mutex lock;
         std::condition_variable filled;

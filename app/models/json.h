@@ -26,11 +26,13 @@ unsigned sharingThreads();
 // enough of it and this thread is not already one of them. The first
 // exception of any range reaches the caller once every range has ended.
 void shareWork(std::size_t n, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& work);
-// Whether a list of n values, the first of them first, is worth copying,
-// building or writing on several threads.
+// Lists from this length on whose values are lists or objects are copied,
+// built and written on several threads.
+inline constexpr std::size_t kLongList = 1024;
+// Whether a list of n values, the first of them first, is such a list.
 template <typename T>
 bool worthSharing(std::size_t n, const T& first) {
-    return n >= 1024 && first.is_structured();
+    return n >= kLongList && first.is_structured();
 }
 }  // namespace detail
 
@@ -89,13 +91,7 @@ struct Members : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
         return Base::at(std::forward<K>(key));
     }
     std::pair<iterator, bool> insert(value_type&& member) { return emplace(member.first, std::move(member.second)); }
-    std::pair<iterator, bool> insert(const value_type& member) {
-        const auto it = Base::find(member.first);
-        if (it != this->end()) return {it, false};
-        makeRoom();
-        Container::push_back(member);
-        return {std::prev(this->end()), true};
-    }
+    std::pair<iterator, bool> insert(const value_type& member) { return emplace(member.first, T(member.second)); }
     template <typename It>
     void insert(It first, It last) {
         for (; first != last; ++first) insert(*first);
@@ -156,8 +152,6 @@ std::vector<QByteArray> encodeParts(const Json& value);
 // down it by recursion, so a file nested far deeper would end the program.
 inline constexpr int kMaxDepth = 512;
 
-// Frees value, leaving null: the values of long lists inside it side by side.
-void release(Json& value);
 // Frees value later, on a thread kept for that (large documents take long to
 // free); value is left null.
 void releaseLater(Json&& value) noexcept;
