@@ -837,8 +837,7 @@ std::optional<ParseResult> readInParts(size_t n, ReadPart&& readPart, bool& unre
     r.source = QStringLiteral("whatsapp");
     r.messages = std::move(read[0].messages);
     for (size_t k = 1; k < n; ++k) r.messages.append(std::move(read[k].messages));
-    r.participants = r.messages.participants();
-    r.participantsText = r.participants.join(QStringLiteral(", "));
+    r.takeParticipants();
     return r;
 }
 
@@ -1279,8 +1278,7 @@ std::optional<ParseResult> smsFromUtf8(QByteArrayView bytes) {
     r.source = QStringLiteral("sms");
     r.messages = std::move(read.messages);
     r.skipped = read.skipped;
-    r.participants = r.messages.participants();
-    r.participantsText = r.participants.join(QStringLiteral(", "));
+    r.takeParticipants();
     return r;
 }
 
@@ -1474,6 +1472,11 @@ std::vector<ConversationMessage> ParsedMessages::toVector() const {
     out.reserve(size());
     for (size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
     return out;
+}
+
+void ParseResult::takeParticipants() {
+    participants = messages.participants();
+    participantsText = participants.join(QStringLiteral(", "));
 }
 
 QStringList ParsedMessages::participants() const {
@@ -1735,8 +1738,7 @@ ParseResult ConversationParser::parse(const QString& text) {
             return true;
         });
     }
-    r.participants = r.messages.participants();
-    r.participantsText = r.participants.join(QStringLiteral(", "));
+    r.takeParticipants();
     return r;
 }
 

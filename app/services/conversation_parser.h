@@ -148,6 +148,8 @@ struct ParseResult {
     // SMS backup elements left out because they could not be read (a date out
     // of range in a damaged backup); the others are read all the same.
     int skipped = 0;
+    // Fills participants and participantsText from the messages.
+    void takeParticipants();
 };
 
 class ConversationParser {
