@@ -139,6 +139,8 @@ cmake_build() {
     fail "building $name failed (log: $log)"
   fi
   touch "$work/.done-$name"
+  # Installed: its build folder is only disk from here on.
+  rm -rf "$bdir"
 }
 
 qt_host=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
