@@ -1,5 +1,6 @@
 #include "app_lifecycle.h"
 
+#include "ambrelith/binding.h"
 #include "app_root.h"
 #include "screens/screen_factories.h"
 #include "services/backup_service.h"
@@ -37,7 +38,7 @@ std::function<void()>& AppLifecycle::exitHook() {
             app->allowClose();
             app->window()->hide();
         }
-        QCoreApplication::exit(0);
+        amb::Binding::ensureInitialized().quit(0);
     };
     return hook;
 }

@@ -8,6 +8,7 @@
 #include "services/reminder_service.h"
 #include "services/settings_services.h"
 #include "services/translations.h"
+#include "instance_relay.h"
 #include "services/single_instance.h"
 #include "services/storage_service.h"
 #include "widgets/messages.h"
@@ -92,6 +93,8 @@ AmbrelithApp::~AmbrelithApp() {
 }
 
 AmbrelithApp* AmbrelithApp::instance() { return g_app.data(); }
+
+void AmbrelithApp::bringToFront() { amb::Binding::ensureInitialized().bringToFront(this); }
 
 namespace {
 // The toolkit's own texts (standard buttons, text-field menus, file dialogs)
@@ -271,13 +274,16 @@ QCoro::Task<void> appMain() {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Ambrelith"), *problem, QMessageBox::Close);
         box.setObjectName(QStringLiteral("storageFolderMessage"));
         box.exec();
-        QCoreApplication::exit(1);
+        binding.quit(1);
         co_return;
     }
     const QString storageRoot = co_await StorageService::getStoragePath();
     if (!acquireSingleInstance(storageRoot)) {
-        QMessageBox::information(nullptr, QStringLiteral("Ambrelith"), alreadyRunningText(code));
-        QCoreApplication::exit(0);
+        // The running instance comes to the front and files what this start
+        // was opened with; only when it does not answer is the user told.
+        if (!relay::handOver(storageRoot, pendingSharedFile().value()))
+            QMessageBox::information(nullptr, QStringLiteral("Ambrelith"), alreadyRunningText(code));
+        binding.quit(0);
         co_return;
     }
     // Re-arms the reminders of earlier runs at once, off the UI thread; with
@@ -285,5 +291,11 @@ QCoro::Task<void> appMain() {
     async::detach(ReminderService::init());
     auto* root = new AmbrelithApp;
     new AppLifecycle(root);
+    auto* later = new relay::InstanceRelay(root);
+    QObject::connect(later, &relay::InstanceRelay::requested, root, [root](const std::optional<QString>& file) {
+        root->bringToFront();
+        if (file) pendingSharedFile().setValue(*file);
+    });
+    later->listen(storageRoot);
     binding.runApp(root);
 }

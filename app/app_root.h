@@ -48,6 +48,8 @@ public:
     // While something listens to exitRequested(), the close button only asks;
     // after this the window closes at once (the exit flow has run).
     void allowClose() { closeAllowed_ = true; }
+    // Shows the window restored, raised and active (a later start asked).
+    void bringToFront();
 
 Q_SIGNALS:
     // The application was paused (minimised, or lost focus).

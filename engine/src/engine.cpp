@@ -323,6 +323,33 @@ QWidget* Binding::root() const {
     return nullptr;
 }
 
+void Binding::quit(int code) {
+#if defined(_WIN32)
+    if (g_engine && g_engine->owned) {
+        PostQuitMessage(code);
+        return;
+    }
+#endif
+    QCoreApplication::exit(code);
+}
+
+void Binding::bringToFront(QWidget* w) {
+    if (!w) return;
+    w = w->window();
+#if defined(_WIN32)
+    // The toolkit's window is a child of the host's: the host's one comes forward.
+    if (HWND top = GetAncestor(reinterpret_cast<HWND>(w->winId()), GA_ROOT)) {
+        ShowWindow(top, IsIconic(top) ? SW_RESTORE : SW_SHOW);
+        SetForegroundWindow(top);
+        return;
+    }
+#endif
+    if (w->isMinimized()) w->showNormal();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 QStringList Binding::arguments() const {
     QStringList out;
     if (g_engine)

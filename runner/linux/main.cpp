@@ -102,6 +102,5 @@ int main(int argc, char** argv) {
     AmbViewControllerForceRedraw(window->controller);
 
     QApplication::setQuitOnLastWindowClosed(true);
-    AmbRunEventLoop();
-    return 0;
+    return AmbRunEventLoop();
 }

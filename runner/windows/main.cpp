@@ -46,13 +46,16 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
     window->SetQuitWhenClosed(true);
 
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    BOOL got = 0;
+    while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    // The quit message carries the code the app ended with (0 when the window was closed).
+    const int code = got == 0 ? static_cast<int>(message.wParam) : 0;
 
     // The engine may hold COM objects: it ends before the apartment does.
     window.reset();
     CoUninitialize();
-    return 0;
+    return code;
 }

@@ -87,6 +87,57 @@ bundle)
     grep -q '"Lake house"' "$STORAGE"/projects/*.json || fail "the project's file lost its name"
     [ -z "$(find "$STORAGE" -name '*.tmp')" ] || fail "temporary files left in the storage folder"
     ;;
+  open_with)
+    # "Open with" on a chat file while the program runs: the second start
+    # hands the file over and ends with 0 at once; the running program offers
+    # to file it.
+    profile_project light
+    bundle_start open_with
+    if ! bundle_wait_screen ProjectsScreen 90; then
+      fail "the project list did not come"; show_output open_with
+    else
+      chat="$BWORK/WhatsApp Chat with Marc.txt"
+      printf '12/20/23, 5:46 PM - Marc: Hi\r\n12/20/23, 5:47 PM - Ana: Hello\r\n' >"$chat"
+      (cd "$BWORK" && AMBRELITH_SCREEN_TRACE="$(bundle_winpath "$BWORK/second.trace")" QT_FORCE_STDERR_LOGGING=1 \
+         timeout 90 wine "$BUNDLE/ambrelith.exe" "$(bundle_winpath "$chat")" </dev/null >"$BWORK/second.out" 2>&1)
+      rc=$?
+      [ "$rc" = 0 ] || { fail "the second start ended with $rc, expected 0"; cat "$BWORK/second.out"; }
+      bundle_wait_screen ShareTargetScreen 30 || { fail "the running program did not offer to file the chat"; show_output open_with; }
+      bundle_shot "$BWORK/share.png" || true
+    fi
+    bundle_close 90
+    [ "$BRC" = 0 ] || { fail "exit code $BRC after closing, expected 0"; show_output open_with; }
+    ;;
+  exit_button)
+    # The list's Exit, confirmed: the exit backup runs and the program ends
+    # with 0 by itself.
+    profile_project light
+    # The default backup folder, in the user's documents.
+    backups=$(dirname "$(dirname "$APPDATA_UNIX")")/Documents/Ambrelith_Backup
+    rm -rf "$backups"
+    bundle_start exit_button
+    if ! bundle_wait_screen ProjectsScreen 90; then
+      fail "the project list did not come"; show_output exit_button
+    else
+      sleep 1
+      bundle_click 1230,30 || fail "no window to click"
+      # The dialog's red Exit, until the program is gone.
+      for ((i = 0; i < 30; i++)); do
+        sleep 2
+        kill -0 "$BPID" 2>/dev/null || break
+        bundle_click 748,371 >/dev/null 2>&1 || true
+      done
+      if kill -0 "$BPID" 2>/dev/null; then
+        fail "the program did not end after Exit"
+        bundle_close 30
+      else
+        wait "$BPID"
+        BRC=$?
+        [ "$BRC" = 0 ] || { fail "exit code $BRC after Exit, expected 0"; show_output exit_button; }
+      fi
+      ls "$backups"/*.omni >/dev/null 2>&1 || fail "no exit backup in $backups"
+    fi
+    ;;
   *)
     echo "unknown case $name"; exit 2 ;;
   esac

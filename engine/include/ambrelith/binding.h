@@ -35,6 +35,12 @@ public:
     // ("missing": no engine, or nothing registered).
     void* facility(const char* pluginName) const;
 
+    // Ends the program with code. Under the Windows host the host's message
+    // loop runs the toolkit, so the toolkit's own exit would end nothing there.
+    void quit(int code);
+    // Brings the host's window of w forward: restored, raised and active.
+    void bringToFront(QWidget* w);
+
 private:
     Binding() = default;
 };
