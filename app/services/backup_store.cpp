@@ -32,13 +32,6 @@ namespace {
 using durable::syncFolderOf;
 void writeDurably(const QString& path, const QByteArray& bytes) { durable::write(path, bytes); }
 
-// Puts source in target's place in one step: a reader sees the old file or the
-// new one, never none (a shared folder may be read while a run writes).
-void replaceFile(const QString& source, const QString& target) {
-    if (!durable::replace(source, target))
-        fail(QStringLiteral("cannot replace %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
-}
-
 QString lastError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 void ensureParent(const QString& target) {
@@ -144,11 +137,6 @@ void copyContent(const QString& source, const QString& destination) {
         QFile::remove(destination);
         durable::writeFailure(destination, error);
     }
-}
-
-bool isFile(const QString& path) {
-    const QFileInfo fi(path);
-    return fi.exists() && !fi.isDir();
 }
 
 QMutex g_channelMutex;

@@ -31,12 +31,6 @@
 
 namespace {
 
-Json notesJson(const std::vector<Note>& notes) {
-    Json list = Json::array();
-    for (const Note& n : notes) list.push_back(n.toJson());
-    return list;
-}
-
 // A text dialog: the field is focused at once; std::nullopt when cancelled.
 // The texts are used before the first suspension only.
 QCoro::Task<std::optional<QString>> askText(QWidget* parent, const QString& title, const QString& initial,
