@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #if defined(Q_OS_WIN)
@@ -109,8 +110,14 @@ void InstanceRelay::_accept() {
 bool handOver(const QString& storageRoot, const std::optional<QString>& file, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    socket.connectToServer(channelName(storageRoot));
-    if (!socket.waitForConnected(int(deadline.remainingTime()))) return false;
+    // The running instance may still be starting (two quick opens): its
+    // channel opens a moment after it takes the lock.
+    for (;;) {
+        socket.connectToServer(channelName(storageRoot));
+        if (socket.waitForConnected(int(deadline.remainingTime()))) break;
+        if (deadline.remainingTime() < 100) return false;
+        QThread::msleep(100);
+    }
 #if defined(Q_OS_WIN)
     // This start is what the user just opened: it may pass the right to come
     // to the front on to the running instance.

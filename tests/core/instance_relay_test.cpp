@@ -7,6 +7,7 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,13 @@ TEST_F(InstanceRelayTest, ALaterStartHandsItsFileToTheRunningInstance) {
     EXPECT_NE(relay::channelName(other), relay::channelName(root));
     EXPECT_FALSE(whileServing([&] { return relay::handOver(other, chat, 1000); }));
     EXPECT_EQ(requests.size(), 2u);
+}
+
+TEST_F(InstanceRelayTest, AnInstanceStillStartingIsWaitedFor) {
+    // Two quick opens: the second arrives before the first opened its channel.
+    QTimer::singleShot(400, [this] { ASSERT_TRUE(relay.listen(root)); });
+    EXPECT_TRUE(whileServing([&] { return relay::handOver(root, std::nullopt, 3000); }));
+    EXPECT_EQ(requests.size(), 1u);
 }
 
 TEST_F(InstanceRelayTest, RequestsAreCheckedAsTheCommandLineWouldBe) {
