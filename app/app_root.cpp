@@ -1,6 +1,7 @@
 #include "app_root.h"
 
 #include "app_lifecycle.h"
+#include "instance_relay.h"
 
 #include "ambrelith/binding.h"
 #include "services/async.h"
@@ -8,7 +9,6 @@
 #include "services/reminder_service.h"
 #include "services/settings_services.h"
 #include "services/translations.h"
-#include "instance_relay.h"
 #include "services/single_instance.h"
 #include "services/storage_service.h"
 #include "widgets/messages.h"
@@ -39,6 +39,12 @@ namespace {
 QPointer<AmbrelithApp> g_app;
 }
 
+std::optional<QString> sharedFileAt(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isFile()) return info.absoluteFilePath();
+    return std::nullopt;
+}
+
 std::optional<QString> sharedFileArgument(int argc, const char* const* argv) {
     for (int i = 0; i < argc && argv; ++i) {
         if (!argv[i] || !*argv[i] || argv[i][0] == '-') continue;
@@ -47,8 +53,7 @@ std::optional<QString> sharedFileArgument(int argc, const char* const* argv) {
 #else
         const QString path = QFile::decodeName(argv[i]);
 #endif
-        const QFileInfo info(path);
-        if (info.isFile()) return info.absoluteFilePath();
+        if (auto file = sharedFileAt(path)) return file;
     }
     return std::nullopt;
 }

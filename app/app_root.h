@@ -32,8 +32,11 @@ private:
     std::optional<QString> value_;
 };
 PendingSharedFile& pendingSharedFile();
-// The first entry argument that names an existing file (options, beginning
-// with "-", are passed over), as an absolute path.
+// path as a file shared with the application: an existing file, as an
+// absolute path (a relative path is taken from the working folder).
+std::optional<QString> sharedFileAt(const QString& path);
+// The first entry argument that is such a file (options, beginning with "-",
+// are passed over).
 std::optional<QString> sharedFileArgument(int argc, const char* const* argv);
 
 class AmbrelithApp : public QWidget {

@@ -1,5 +1,7 @@
 #include "instance_relay.h"
 
+#include "app_root.h"
+
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDeadlineTimer>
@@ -92,11 +94,11 @@ void InstanceRelay::_accept() {
                 const auto decoded =
                     QByteArray::fromBase64Encoding(line.mid(5), QByteArray::AbortOnBase64DecodingErrors);
                 known = bool(decoded);
-                // Treated as the command line would be: an existing file named
-                // by an absolute path, or nothing.
+                // Treated as the command line would be, but only by an absolute
+                // path: the other start's working folder is not this one's.
                 if (known) {
-                    const QFileInfo info(QString::fromUtf8(*decoded));
-                    if (info.isAbsolute() && info.isFile()) file = info.absoluteFilePath();
+                    const QString path = QString::fromUtf8(*decoded);
+                    if (QFileInfo(path).isAbsolute()) file = sharedFileAt(path);
                 }
             }
             socket->write(known ? "ok\n" : "no\n");
