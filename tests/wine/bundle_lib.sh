@@ -43,13 +43,23 @@ profile_project() {
     >"$STORAGE/projects/$id.json"
 }
 
-# bundle_start NAME: starts the program in the background; its screens are
-# traced to $BWORK/NAME.trace, its output to $BWORK/NAME.out.
+# bundle_run NAME [ARGS...]: runs the program to its end, with its screens
+# traced to $BWORK/NAME.trace and its output in $BWORK/NAME.out; its exit code
+# (124 when BUNDLE_TIMEOUT seconds, if set, ran out first).
+bundle_run() {
+  local name=$1 limit=()
+  shift
+  [ -n "${BUNDLE_TIMEOUT:-}" ] && limit=(timeout "$BUNDLE_TIMEOUT")
+  : >"$BWORK/$name.trace"
+  (cd "$BWORK" && AMBRELITH_SCREEN_TRACE="$(bundle_winpath "$BWORK/$name.trace")" QT_FORCE_STDERR_LOGGING=1 \
+     exec "${limit[@]}" wine "$BUNDLE/ambrelith.exe" "$@" </dev/null >"$BWORK/$name.out" 2>&1)
+}
+
+# bundle_start NAME: bundle_run in the background, followed through $TRACE
+# and $BPID.
 bundle_start() {
   TRACE=$BWORK/$1.trace
-  : >"$TRACE"
-  (cd "$BWORK" && AMBRELITH_SCREEN_TRACE="$(bundle_winpath "$TRACE")" QT_FORCE_STDERR_LOGGING=1 \
-     exec wine "$BUNDLE/ambrelith.exe" </dev/null >"$BWORK/$1.out" 2>&1) &
+  bundle_run "$1" &
   BPID=$!
 }
 

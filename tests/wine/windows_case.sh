@@ -98,8 +98,7 @@ bundle)
     else
       chat="$BWORK/WhatsApp Chat with Marc.txt"
       printf '12/20/23, 5:46 PM - Marc: Hi\r\n12/20/23, 5:47 PM - Ana: Hello\r\n' >"$chat"
-      (cd "$BWORK" && AMBRELITH_SCREEN_TRACE="$(bundle_winpath "$BWORK/second.trace")" QT_FORCE_STDERR_LOGGING=1 \
-         timeout 90 wine "$BUNDLE/ambrelith.exe" "$(bundle_winpath "$chat")" </dev/null >"$BWORK/second.out" 2>&1)
+      BUNDLE_TIMEOUT=90 bundle_run second "$(bundle_winpath "$chat")"
       rc=$?
       [ "$rc" = 0 ] || { fail "the second start ended with $rc, expected 0"; cat "$BWORK/second.out"; }
       bundle_wait_screen ShareTargetScreen 30 || { fail "the running program did not offer to file the chat"; show_output open_with; }
