@@ -52,9 +52,12 @@ void AppLifecycle::homeReady() {
 
 void AppLifecycle::_report(const std::optional<BackupResult>& result) {
     if (!result || result->ok) return;
-    // The run's own text may be a raw error: it goes to the log only.
+    // The run's message is in the user's words; it says what failed when it
+    // does not begin by saying so.
+    const QString failed = T::get("backupFailed");
+    const QString message = result->message.startsWith(failed) ? result->message : failed + QLatin1Char(' ') + result->message;
     qWarning() << "backup run failed:" << result->message;
-    ui::showMessage(T::get("backupFailed"), ui::MessageKind::error, 4000);
+    ui::showMessage(message, ui::MessageKind::error, 6000);
 }
 
 QCoro::Task<void> AppLifecycle::_runIfDue() {

@@ -10,6 +10,8 @@
 #include "services/user_error.h"
 
 #include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFuture>
 #include <QPromise>
@@ -20,6 +22,9 @@
 #include <cmath>
 #include <stdexcept>
 #include <tuple>
+
+// The restore reads every project its backups wrote.
+static_assert(static_cast<std::uint64_t>(BackupService::kMaxProjectEntryBytes) == omni::kMaxProjectJsonBytes);
 
 namespace {
 
@@ -55,9 +60,14 @@ std::vector<FolderProject> readFolderProjects(BackupStore& store, bool& anyCopy,
     std::vector<FolderProject> out;
     anyCopy = false;
     for (const StoreEntry& e : store.listNow(QString())) {
-        if (e.isDir || !isArchiveName(e.name)) continue;
+        if (!isArchiveName(e.name)) continue;
+        if (e.isDir) {
+            problems << withFile("restoreCopyFolder", e.name);
+            continue;
+        }
         anyCopy = true;
         bool whole = true;
+        const std::size_t before = out.size();
         try {
             store.withFileNow(e.name, [&out, &whole, &e](const QString& file) {
                 omni::forEachProjectEntry(
@@ -71,16 +81,68 @@ std::vector<FolderProject> readFolderProjects(BackupStore& store, bool& anyCopy,
                         }
                         out.push_back({std::move(*p), e.name});
                         return true;
-                    },
-                    static_cast<std::uint64_t>(BackupService::kMaxProjectEntryBytes));
+                    });
                 return true;
             });
         } catch (...) {
             whole = false;
         }
-        if (!whole) problems << withFile("restoreCopySkipped", e.name);
+        if (!whole)
+            problems << withFile("restoreCopySkipped", e.name);
+        else if (out.size() == before)  // no root "project.json" file entry: unsafe names, folders
+            problems << withFile("restoreCopyEmpty", e.name);
     }
     return out;
+}
+
+// The media files of an app project that went from the storage folder and
+// that the backup folder still has, put back where the project points,
+// never over a file. Answers how many came back.
+int bringBackMissingMedia(const Json& project, BackupStore& store, const BackupService::MediaSizes& sizes,
+                          BackupService::RestoreReport& report) {
+    auto events = project.find("events");
+    if (events == project.end() || !events->is_array()) return 0;
+    const QString root = StorageService::Blocking::storagePath();
+    const Qt::CaseSensitivity names = BackupService::_caseInsensitiveNames() ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    int back = 0;
+    for (const Json& event : *events) {
+        if (!event.is_object()) continue;
+        for (const QString& kind : BackupService::kinds()) {
+            auto list = event.find(kind.toStdString());
+            if (list == event.end() || !list->is_array()) continue;
+            for (const Json& item : *list) {
+                const QString path = item.is_object() ? json::textOr(item, "path") : QString();
+                const QString name = BackupService::_baseName(path);
+                if (path.isEmpty() || !BackupService::_isPlainName(name)) continue;
+                // Only the app's own copies: a path elsewhere is none of ours to fill.
+                const QString local = root + QStringLiteral("/media/") + kind + QLatin1Char('/') + name;
+                if (QDir::cleanPath(QDir::fromNativeSeparators(path)).compare(QDir::cleanPath(local), names) != 0) continue;
+                const QFileInfo info(local);
+                if (info.exists() || info.isSymLink()) continue;
+                if (!sizes.count(kind + QLatin1Char('/') + BackupService::_nameKey(name))) continue;
+                const QString storePath = QStringLiteral("media/") + kind + QLatin1Char('/') + name;
+                try {
+                    const auto placed = StorageService::Blocking::placeMediaFile(
+                        kind, name, [&](const QString& temporary) { return store.copyToNow(storePath, temporary); });
+                    if (!placed) continue;
+                    // A file came to that name meanwhile: it stays, the copy goes.
+                    if (*placed != local) {
+                        QFile::remove(*placed);
+                        continue;
+                    }
+                    ++back;
+                } catch (const UserError& e) {
+                    if (e.key() == "restoreEntrySkipped")
+                        report.skipped.push_back(storePath);
+                    else
+                        report.writeFailed = true;
+                } catch (...) {
+                    report.writeFailed = true;
+                }
+            }
+        }
+    }
+    return back;
 }
 
 QString normalName(const Json& p) { return json::textOr(p, "name").trimmed().toLower(); }
@@ -246,8 +308,8 @@ QCoro::Task<BackupResult> BackupService::restoreBackup(SameNameCallback onSameNa
             if (!co_await async::run(std::move(isDir))) co_return BackupResult{false, T::get("noBackupFolder")};
         }
         co_return co_await restoreFrom(BackupStore::forFolder(folder), std::move(onSameName));
-    } catch (const std::exception& e) {
-        co_return BackupResult{false, T::get("importError") + QStringLiteral(": ") + QString::fromUtf8(e.what())};
+    } catch (...) {
+        co_return BackupResult{false, userMessage(std::current_exception(), "importError", "restore failed:")};
     }
 }
 
@@ -261,7 +323,11 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
             return std::make_tuple(anyCopy, std::move(projects), std::move(problems));
         };
         auto [anyCopy, folderProjects, problems] = co_await async::run(std::move(read));
-        if (!anyCopy) co_return BackupResult{false, T::get("backupNoCopies")};
+        if (!anyCopy) {
+            QString message = T::get("backupNoCopies");
+            for (const QString& problem : problems) message += QStringLiteral(" · ") + problem;
+            co_return BackupResult{false, message};
+        }
 
         const std::vector<Json> app = plainDocuments(co_await StorageService::loadProjects());
         std::vector<QString> appIds;
@@ -335,7 +401,7 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
         for (const QString& id : order) candidates.push_back(std::move(byId.at(id)));
         for (FolderProject& fp : noId) candidates.push_back(std::move(fp));
 
-        int restored = 0, upToDate = 0;
+        int restored = 0, upToDate = 0, broughtBack = 0;
         bool allSaved = true;
         for (FolderProject& fp : candidates) {
             Json& p = fp.project;
@@ -346,6 +412,11 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
                 const Json* localProject = id.isEmpty() || local == appById.end() ? nullptr : local->second;
                 if (!_backupIsNewer(p, localProject)) {
                     ++upToDate;
+                    // Up to date, but media files removed by hand come back.
+                    auto back = [localProject, store, &sizes, report] {
+                        return bringBackMissingMedia(*localProject, *store, sizes, *report);
+                    };
+                    if (localProject) broughtBack += co_await async::run(std::move(back));
                     continue;
                 }
                 auto media = [project = std::move(p), store, &sizes, report] {
@@ -379,6 +450,8 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
         QString message = QString::number(restored) + QLatin1Char(' ') + T::get("backupRestored");
         if (upToDate > 0)
             message += QStringLiteral(" · ") + QString::number(upToDate) + QLatin1Char(' ') + T::get("restoreUpToDate");
+        if (broughtBack > 0)
+            message += QStringLiteral(" · ") + T::get("restoreMediaBack").replace(QStringLiteral("{n}"), QString::number(broughtBack));
         for (const QString& entry : report->skipped)
             problems << T::get("restoreEntrySkipped").replace(QStringLiteral("{file}"), entry);
         if (!report->missing.empty())
@@ -389,8 +462,8 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
         // Media that the folder has but that could not be written here did
         // not arrive: no success either.
         co_return BackupResult{allSaved && !report->writeFailed, message};
-    } catch (const std::exception& e) {
-        co_return BackupResult{false, T::get("importError") + QStringLiteral(": ") + QString::fromUtf8(e.what())};
+    } catch (...) {
+        co_return BackupResult{false, userMessage(std::current_exception(), "importError", "restore failed:")};
     }
 }
 

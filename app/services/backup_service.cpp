@@ -7,6 +7,7 @@
 #include "services/backup_settings.h"
 #include "services/storage_service.h"
 #include "services/translations.h"
+#include "services/user_error.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCryptographicHash>
@@ -156,10 +157,8 @@ QCoro::Task<BackupResult> BackupService::performBackup() {
                 // Restores and copy deletions in progress end first.
                 const FolderLock held = co_await _lockFolder();
                 r = co_await _performBackup();
-            } catch (const std::exception& e) {
-                r = BackupResult{false, QString::fromUtf8(e.what())};
             } catch (...) {
-                r = BackupResult{false, QStringLiteral("backup failed")};
+                r = BackupResult{false, userMessage(std::current_exception(), "backupFailed", "backup run failed:")};
             }
             // Emptied first: a caller woken by the result may start a new run.
             g_running.reset();
@@ -183,7 +182,7 @@ QCoro::Task<BackupResult> BackupService::_performBackup() {
             // Jobs are named before co_await: GCC 12 destroys closure temporaries there twice.
             auto makeFolder = [folder] {
                 if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-                    throw std::runtime_error(QStringLiteral("cannot create folder %1").arg(folder).toStdString());
+                    throw UserError("folderCreateFailed", {{QStringLiteral("{file}"), QDir::toNativeSeparators(folder)}});
             };
             co_await async::run(std::move(makeFolder));
         }
@@ -194,8 +193,8 @@ QCoro::Task<BackupResult> BackupService::_performBackup() {
         const RunOutcome out = co_await async::run(std::move(steps));
         const QString message = _successMessage(out.projects, out.copied, out.removed) + _problemMessage(out.failed, out.unreadable);
         co_return BackupResult{out.failed.empty(), message};
-    } catch (const std::exception& e) {
-        co_return BackupResult{false, QString::fromUtf8(e.what())};
+    } catch (...) {
+        co_return BackupResult{false, userMessage(std::current_exception(), "backupFailed", "backup run failed:")};
     }
 }
 

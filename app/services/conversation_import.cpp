@@ -50,7 +50,8 @@ ChatFile readArchive(const QString& path) {
     auto chat = std::find_if(entries.begin(), entries.end(), [](const zipentries::Entry& e) {
         return !e.folder && e.name.endsWith(QLatin1String(".txt"), Qt::CaseSensitive);
     });
-    if (chat == entries.end()) chat = entries.begin();
+    const bool named = chat != entries.end();
+    if (!named) chat = entries.begin();
     if (chat->size > kMaxChatBytes) throw ChatFileError("chatTooLarge");
     QByteArray bytes;
     try {
@@ -59,7 +60,9 @@ ChatFile readArchive(const QString& path) {
         throw ChatFileError("chatArchiveDamaged");
     }
     std::optional<ParseResult> parsed = ConversationParser::parseUtf8(bytes);
-    if (!parsed) throw ChatFileError("chatNotUtf8");
+    // Without a ".txt" entry the first one stood in; when that is no text,
+    // the archive simply holds no chat.
+    if (!parsed) throw ChatFileError(named ? "chatNotUtf8" : "chatNoText");
     bytes = QByteArray();
 
     ChatFile out;

@@ -6,6 +6,7 @@
 
 #include "models/items.h"
 #include "services/conversation_parser.h"
+#include "services/user_error.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -15,14 +16,10 @@
 #include <stdexcept>
 #include <vector>
 
-// Why a chat file could not be read: the key of a text for the user.
-class ChatFileError : public std::runtime_error {
+// Why a chat file could not be read, in a text for the user.
+class ChatFileError : public UserError {
 public:
-    explicit ChatFileError(const char* key) : std::runtime_error(key), key_(key) {}
-    const char* key() const { return key_; }
-
-private:
-    const char* key_;
+    explicit ChatFileError(const char* key) : UserError(key) {}
 };
 
 struct ChatAttachment {

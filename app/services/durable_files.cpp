@@ -36,8 +36,9 @@ namespace {
     case EPERM:
     case EROFS:
         throw UserError("writeFailedNoPermission", {{QStringLiteral("{file}"), file}}, detail);
+    case EISDIR:  // a folder of the file's own name
+        throw UserError("writeFailedFolderInWay", {{QStringLiteral("{file}"), file}}, detail);
     case ENOTDIR:
-    case EISDIR:
         throw UserError("writeFailedNotFolder",
                         {{QStringLiteral("{file}"), file},
                          {QStringLiteral("{folder}"), QDir::toNativeSeparators(QFileInfo(path).absolutePath())}},

@@ -1,10 +1,17 @@
 #include "services/omni_reader.h"
 
 #include "services/async.h"
+#include "services/backup_records.h"
 #include "services/durable_files.h"
 #include "services/zip_entries.h"
 
 #include <zip.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,10 +21,12 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QStorageInfo>
 #include <QStringDecoder>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -44,12 +53,35 @@ QThreadPool* readerPool() {
     return pool;
 }
 
+// A fault of the archive (entry empty) or of one of its entries, told as ours.
+[[noreturn]] void throwAsOurs(const zipentries::ZipError& e, const QString& entry = {}) {
+    using Kind = zipentries::ZipError::Kind;
+    const UserError::Values file{{QStringLiteral("{file}"), entry}};
+    const std::string detail = (entry.isEmpty() ? std::string() : entry.toStdString() + ": ") + e.what();
+    switch (e.kind()) {
+    case Kind::unreadable:
+        throw OmniError("omniUnreadable", {}, detail);
+    case Kind::notZip:
+        throw OmniError("omniNotZip", {}, detail);
+    case Kind::largerThanDeclared:
+        throw OmniError("omniLargerThanDeclared", file, detail);
+    case Kind::tooLarge:
+        throw OmniError("omniEntryTooLarge", file, detail);
+    case Kind::writeFailed:
+        throw OmniError("importMediaFailed", file, detail);
+    case Kind::damaged:
+        break;
+    }
+    if (entry.isEmpty()) throw OmniError("omniDamaged", {}, detail);
+    throw OmniError("omniEntryDamaged", file, detail);
+}
+
 // The archive open, with its failure told as ours.
 zipentries::Reader openArchive(const QString& path) {
     try {
         return zipentries::Reader(path);
     } catch (const zipentries::ZipError& e) {
-        throw OmniError(e.what());
+        throwAsOurs(e);
     }
 }
 
@@ -57,9 +89,43 @@ std::vector<zipentries::Entry> listArchive(const zipentries::Reader& zip) {
     try {
         return zip.entries();
     } catch (const zipentries::ZipError& e) {
-        throw OmniError(e.what());
+        throwAsOurs(e);
     }
 }
+
+std::atomic<std::int64_t> g_freeMemory{-1}, g_freeDisk{-1};  // -1: the machine's own
+
+// The memory that can still be taken without pushing other programs out.
+std::uint64_t freeMemory() {
+    if (const std::int64_t set = g_freeMemory.load(); set >= 0) return static_cast<std::uint64_t>(set);
+#ifdef _WIN32
+    MEMORYSTATUSEX status;
+    status.dwLength = sizeof status;
+    if (GlobalMemoryStatusEx(&status)) return status.ullAvailPhys;
+#else
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (meminfo.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : meminfo.readAll().split('\n'))
+            if (line.startsWith("MemAvailable:")) {
+                bool ok = false;
+                const quint64 kb = line.mid(13).trimmed().split(' ').value(0).toULongLong(&ok);
+                if (ok) return kb * 1024;
+            }
+    }
+    const long pages = ::sysconf(_SC_AVPHYS_PAGES), size = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && size > 0) return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size);
+#endif
+    return UINT64_MAX;  // not known: nothing is refused for it
+}
+
+std::uint64_t freeDisk(const QString& folder) {
+    if (const std::int64_t set = g_freeDisk.load(); set >= 0) return static_cast<std::uint64_t>(set);
+    const QStorageInfo disk(folder);
+    const qint64 free = disk.isValid() ? disk.bytesAvailable() : -1;
+    return free < 0 ? UINT64_MAX : static_cast<std::uint64_t>(free);
+}
+
+QString sizeText(std::uint64_t bytes) { return BackupCopy::sizeLabelOf(static_cast<qint64>(bytes)); }
 
 bool insideFolder(const QString& path, const QString& folder) {
     const QString file = QDir::cleanPath(path);
@@ -111,16 +177,27 @@ QString safeBaseName(const QString& base) {
     return out;
 }
 
+void setFreeMemoryForTesting(std::optional<std::uint64_t> bytes) {
+    g_freeMemory = bytes ? static_cast<std::int64_t>(*bytes) : -1;
+}
+void setFreeDiskForTesting(std::optional<std::uint64_t> bytes) { g_freeDisk = bytes ? static_cast<std::int64_t>(*bytes) : -1; }
+
 void forEachProjectEntry(const QString& archivePath, const std::function<bool(const QByteArray&)>& each,
                          std::uint64_t maxBytes) {
     const zipentries::Reader zip = openArchive(archivePath);
+    const QString name = QStringLiteral("project.json");
     for (const zipentries::Entry& e : listArchive(zip)) {
         if (e.rawName != "project.json" || e.folder) continue;
+        // Held as bytes and then as text: about three times its size. The
+        // declared size is what inflating may reach; past it the read fails.
+        if (e.size <= maxBytes && e.size > freeMemory() / 3)
+            throw OmniError("omniNoMemory", {{QStringLiteral("{file}"), name}, {QStringLiteral("{size}"), sizeText(e.size)}},
+                            "project.json: " + std::to_string(e.size) + " bytes do not fit in the free memory");
         QByteArray bytes;
         try {
             bytes = zip.read(e.index, maxBytes);
-        } catch (const std::exception& err) {
-            throw OmniError(std::string("project.json: ") + err.what());
+        } catch (const zipentries::ZipError& err) {
+            throwAsOurs(err, name);
         }
         if (!each(bytes)) return;
     }
@@ -131,7 +208,7 @@ std::optional<QString> readProjectJsonNow(const QString& archivePath) {
     forEachProjectEntry(archivePath, [&text](const QByteArray& bytes) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
         text = utf8.decode(bytes);
-        if (utf8.hasError()) throw OmniError("project.json is not valid UTF-8");
+        if (utf8.hasError()) throw OmniError("omniNotUtf8", {}, "project.json is not valid UTF-8");
         return false;  // the first one decides
     });
     return text;
@@ -190,14 +267,24 @@ OmniMediaResult extractMediaNow(const QString& archivePath, const QString& stora
         try {
             const QString folder = QDir::cleanPath(storageRoot + QStringLiteral("/media/") + kind);
             if (!QDir().mkpath(folder)) throw std::runtime_error("cannot create folder " + folder.toStdString());
-            const QString dest = extractTo(zip, entry->index, folder, safeBaseName(base), lastStamp);
+            if (entry->size > freeDisk(folder))
+                throw OmniError("omniNoSpace",
+                                {{QStringLiteral("{file}"), entry->name}, {QStringLiteral("{size}"), sizeText(entry->size)}},
+                                entry->name.toStdString() + ": larger than the free disk space");
+            QString dest;
+            try {
+                dest = extractTo(zip, entry->index, folder, safeBaseName(base), lastStamp);
+            } catch (const zipentries::ZipError& e) {
+                throwAsOurs(e, entry->name);
+            }
             if (const auto when = entryTime(entry->index)) {
                 QFile f(dest);
                 if (f.open(QIODevice::ReadWrite)) f.setFileTime(*when, QFileDevice::FileModificationTime);
             }
             results.back() = dest;
         } catch (const std::exception& e) {
-            if (failures) failures->push_back({counter - 1, entry->name, QString::fromUtf8(e.what())});
+            if (failures)
+                failures->push_back({counter - 1, entry->name, QString::fromUtf8(e.what()), std::current_exception()});
         }
     }
     return results;

@@ -7,10 +7,13 @@
 // memory stays flat whatever the size of the media.
 #pragma once
 
+#include "services/user_error.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -25,22 +28,24 @@ using OmniMediaResult = std::vector<std::optional<QString>>;
 
 // A pair whose entry the archive has but that could not be extracted (a
 // damaged entry, a full disk): its index among the pairs, the entry's name
-// and what went wrong.
+// and what went wrong (for the log; error says it to the user).
 struct OmniMediaFailure {
     int pair = 0;
     QString entry;
     QString reason;
+    std::exception_ptr error;  // an OmniError
 };
 struct OmniExtraction {
     OmniMediaResult paths;
     std::vector<OmniMediaFailure> failures;
 };
 
-// The archive cannot be opened, is no zip archive, or its "project.json" is
-// not valid UTF-8 or too large.
-class OmniError : public std::runtime_error {
+// The archive cannot be opened, is no zip archive or is damaged, or its
+// "project.json" is not valid UTF-8, larger than it declares, or larger than
+// the free memory holds; a media entry larger than the free disk space.
+class OmniError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
+    using UserError::UserError;
 };
 
 // The text of the archive's root "project.json" file entry; nullopt when
@@ -61,8 +66,14 @@ QCoro::Task<OmniExtraction> extractOmniMediaChecked(QString archivePath, QString
 namespace omni {
 
 // Larger "project.json" entries are refused: they are no project of ours and
-// would have to be held whole in memory.
-constexpr std::uint64_t kMaxProjectJsonBytes = 128ull << 20;  // as the backup reads them
+// would have to be held whole in memory. The backup run, the restore and the
+// import read the same size, so an archive the program wrote always reads.
+constexpr std::uint64_t kMaxProjectJsonBytes = 4ull << 30;
+
+// The memory and disk space the reader sees as free; tests set them (nullopt:
+// the machine's own).
+void setFreeMemoryForTesting(std::optional<std::uint64_t> bytes);
+void setFreeDiskForTesting(std::optional<std::uint64_t> bytes);
 
 // The blocking forms, run by the worker (also used by tests and benchmarks).
 // progress is called on the worker thread.
@@ -73,7 +84,8 @@ OmniMediaResult extractMediaNow(const QString& archivePath, const QString& stora
 
 // Calls each with the bytes of every root "project.json" file entry, in
 // directory order, until it answers false. Each entry is checked and capped
-// like the one readProjectJsonNow reads; a failing entry raises.
+// like the one readProjectJsonNow reads, and must fit in the free memory; a
+// failing entry raises OmniError.
 void forEachProjectEntry(const QString& archivePath, const std::function<bool(const QByteArray&)>& each,
                          std::uint64_t maxBytes = kMaxProjectJsonBytes);
 

@@ -28,15 +28,15 @@ QString importTargetId(const std::optional<QString>& fileId, const std::set<QStr
 
 Json ProjectImport::parse(const QString& text) {
     auto j = json::decode(text.toUtf8());
-    if (!j) throw TypeError("project.json is not JSON");
-    if (!j->is_object()) throw TypeError("project.json is not an object");
+    if (!j) throw UserError("omniNotJson", {}, "project.json is not JSON");
+    if (!j->is_object()) throw UserError("omniNotProject", {}, "project.json is not an object");
     return std::move(*j);
 }
 
 QString ProjectImport::nameOf(const Json& project) {
     auto it = project.find("name");
     if (it == project.end()) return T::get("document");
-    if (!it->is_string()) throw TypeError("\"name\" is not a text");
+    if (!it->is_string()) throw UserError("omniNotProject", {}, "\"name\" is not a text");
     return QString::fromStdString(it->get_ref<const std::string&>());
 }
 
@@ -60,18 +60,18 @@ using ItemPlace = std::tuple<std::size_t, std::string, std::size_t>;
 void collectMedia(const Json& project, std::vector<OmniMediaPair>& pairs, std::vector<ItemPlace>& places) {
     auto events = project.find("events");
     if (events == project.end() || events->is_null()) return;
-    if (!events->is_array()) throw TypeError("\"events\" is not a list");
+    if (!events->is_array()) throw UserError("omniNotProject", {}, "\"events\" is not a list");
     for (std::size_t e = 0; e < events->size(); ++e) {
         const Json& event = (*events)[e];
-        if (!event.is_object()) throw TypeError("an event is not an object");
+        if (!event.is_object()) throw UserError("omniNotProject", {}, "an event is not an object");
         for (const QString& kind : StorageService::mediaKinds()) {
             const std::string key = kind.toStdString();
             auto list = event.find(key);
             if (list == event.end() || list->is_null()) continue;
-            if (!list->is_array()) throw TypeError("a media list is not a list");
+            if (!list->is_array()) throw UserError("omniNotProject", {}, "a media list is not a list");
             for (std::size_t i = 0; i < list->size(); ++i) {
                 const Json& item = (*list)[i];
-                if (!item.is_object()) throw TypeError("a media item is not an object");
+                if (!item.is_object()) throw UserError("omniNotProject", {}, "a media item is not an object");
                 pairs.emplace_back(json::textOr(item, "path"), kind);
                 places.emplace_back(e, key, i);
             }
@@ -93,7 +93,7 @@ QCoro::Task<Json> ProjectImport::run(QString archivePath, Json project, std::vec
         if (e.is_object()) existing.insert(json::textOr(e, "id"));
     std::optional<QString> fileId;
     if (auto it = project.find("id"); it != project.end() && !it->is_null()) {
-        if (!it->is_string()) throw TypeError("\"id\" is not a text");
+        if (!it->is_string()) throw UserError("omniNotProject", {}, "\"id\" is not a text");
         fileId = QString::fromStdString(it->get_ref<const std::string&>());
     }
     const QString target = importTargetId(fileId, existing, overwriteIds);
@@ -126,6 +126,8 @@ QCoro::Task<Json> ProjectImport::run(QString archivePath, Json project, std::vec
     if (!extraction.failures.empty()) {
         removeFiles(brought);
         const OmniMediaFailure& f = extraction.failures.front();
+        // The reader's own words when it has them (damaged, no disk space).
+        if (!userReason(f.error).isEmpty()) std::rethrow_exception(f.error);
         throw UserError("importMediaFailed", {{QStringLiteral("{file}"), f.entry}},
                         (f.entry + QStringLiteral(": ") + f.reason).toStdString());
     }

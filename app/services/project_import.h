@@ -23,9 +23,9 @@ QString importTargetId(const std::optional<QString>& fileId, const std::set<QStr
 
 class ProjectImport {
 public:
-    // The project of a "project.json" text: a JSON object (TypeError otherwise).
+    // The project of a "project.json" text: a JSON object (a UserError otherwise).
     static Json parse(const QString& text);
-    // Its "name", or the text of "document" when absent; TypeError when not text.
+    // Its "name", or the text of "document" when absent; a UserError when not text.
     static QString nameOf(const Json& project);
     // The ids of the index entries named like name (ignoring case), in order.
     static std::vector<QString> sameName(const std::vector<Json>& index, const QString& name);

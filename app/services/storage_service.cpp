@@ -209,10 +209,10 @@ void StorageService::Blocking::startUpRepair() {
         bool ok = false;
         const QString path = indexFile();
         const QByteArray bytes = readAll(path, &ok);
-        if (!ok) return;
+        if (!ok && !QFileInfo(path).isDir()) return;
         auto j = json::decode(bytes);
         std::vector<Json> index;
-        if (!j || !j->is_array())
+        if (!ok || !j || !j->is_array())
             index = repairIndex(bytes);
         else
             index.assign(j->begin(), j->end());
@@ -282,11 +282,10 @@ std::vector<Json> StorageService::Blocking::loadProjectsIndex() {
     try {
         bool ok = false;
         const QByteArray bytes = readAll(indexFile(), &ok);
-        if (!ok) return {};
         auto j = json::decode(bytes);
-        // A damaged index reads as the projects whose files load; the
-        // start-up repair (or the next change) writes it so.
-        if (!j || !j->is_array()) return rebuiltIndex();
+        // A damaged index (or a folder in its place) reads as the projects
+        // whose files load; the start-up repair (or the next change) writes it so.
+        if (!ok || !j || !j->is_array()) return rebuiltIndex();
         return std::vector<Json>(j->begin(), j->end());
     } catch (...) {
         return {};
@@ -297,9 +296,9 @@ std::vector<Json> StorageService::Blocking::indexForChange(const QString& adding
     bool ok = false;
     const QString path = indexFile();
     const QByteArray bytes = readAll(path, &ok);
-    if (!ok) fail(QStringLiteral("cannot read %1").arg(path));
+    if (!ok && !QFileInfo(path).isDir()) fail(QStringLiteral("cannot read %1").arg(path));
     auto j = json::decode(bytes);
-    if (!j || !j->is_array()) return repairIndex(bytes, adding);
+    if (!ok || !j || !j->is_array()) return repairIndex(bytes, adding);
     return std::vector<Json>(j->begin(), j->end());
 }
 
@@ -325,19 +324,28 @@ std::vector<Json> StorageService::Blocking::rebuiltIndex(const QString& leaveOut
 
 std::vector<Json> StorageService::Blocking::repairIndex(const QByteArray& damaged, const QString& leaveOut) {
     // The damaged file is kept beside itself under a name of its own, then
-    // the index is written again from the project files.
+    // the index is written again from the project files. A folder in its
+    // place is moved aside whole, never deleted.
     const QString path = storagePath() + QStringLiteral("/projects_index.json");
     QString aside;
     for (int n = 0;; ++n) {
         aside = path + QStringLiteral(".damaged-") + ids::millis() + (n ? QLatin1Char('-') + QString::number(n) : QString());
         if (!QFileInfo::exists(aside)) break;
     }
-    writeAtomic(aside, damaged);
+    const bool folder = QFileInfo(path).isDir() && !QFileInfo(path).isSymLink();
+    if (folder) {
+        if (!QDir().rename(path, aside))
+            throw UserError("writeFailedFolderInWay", {{QStringLiteral("{file}"), QDir::toNativeSeparators(path)}},
+                            "cannot move the folder aside");
+    } else {
+        writeAtomic(aside, damaged);
+    }
     std::vector<Json> index = rebuiltIndex(leaveOut);
     saveIndex(index);
     {
         QMutexLocker lock(&g_noticeMutex);
-        g_notices.push_back(UserError("indexRebuilt", {{QStringLiteral("{file}"), QFileInfo(aside).fileName()}}));
+        g_notices.push_back(
+            UserError(folder ? "indexFolderAside" : "indexRebuilt", {{QStringLiteral("{file}"), QFileInfo(aside).fileName()}}));
     }
     return index;
 }

@@ -88,8 +88,9 @@ public:
         // The index made from the project files that load, in the order of
         // their "createdAt"; nothing is written.
         static std::vector<Json> rebuiltIndex(const QString& leaveOut = {});
-        // Keeps a damaged index beside itself, writes the rebuilt one and
-        // leaves a notice for the user. Run inside the queue.
+        // Keeps a damaged index beside itself (a folder in its place is moved
+        // aside), writes the rebuilt one and leaves a notice for the user.
+        // Run inside the queue.
         static std::vector<Json> repairIndex(const QByteArray& damaged, const QString& leaveOut = {});
         // At start-up, inside the queue: removes the temporaries of writes
         // that did not end, mends a damaged index and index entries whose

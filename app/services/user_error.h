@@ -5,8 +5,10 @@
 
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,3 +26,12 @@ private:
     std::string key_;
     Values values_;
 };
+
+// A failure in the user's words, for every screen and run: the text of
+// whatKey (what failed) and, when the error tells it (a UserError: for which
+// file and why; a lack of memory), that after it. No key and no system text
+// ever comes out: an error of any other kind gives the text of whatKey
+// alone. With logAs, the error's own text goes to the log under that name.
+QString userMessage(std::exception_ptr error, std::string_view whatKey, const char* logAs = nullptr);
+// The error's own words alone; empty when it has none for the user.
+QString userReason(std::exception_ptr error);

@@ -59,7 +59,14 @@ Reader::Reader(const QString& path) {
         zip_error_init_with_code(&error, code);
         const std::string why = zip_error_strerror(&error);
         zip_error_fini(&error);
-        throw ZipError("cannot open archive: " + why);
+        // A zip's first record where no directory is found: cut short or damaged.
+        ZipError::Kind kind = ZipError::Kind::unreadable;
+        if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS) {
+            QFile f(path);
+            kind = f.open(QIODevice::ReadOnly) && f.read(4) == QByteArrayLiteral("PK\x03\x04") ? ZipError::Kind::damaged
+                                                                                              : ZipError::Kind::notZip;
+        }
+        throw ZipError("cannot open archive: " + why, kind);
     }
 }
 
@@ -96,13 +103,13 @@ void Reader::stream(std::uint64_t index, std::uint64_t maxBytes, const Sink& sin
     if ((st.valid & need) != need) throw ZipError("incomplete entry record");
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
         throw ZipError("encrypted entry");
-    if (st.size > maxBytes) throw ZipError("entry too large");
+    if (st.size > maxBytes) throw ZipError("entry too large", ZipError::Kind::tooLarge);
 
     std::uint64_t written = 0;
     uLong crc = crc32(0L, Z_NULL, 0);
     auto put = [&](const unsigned char* data, std::size_t n) {
         if (n == 0) return;
-        if (written + n > st.size) throw ZipError("entry larger than declared");
+        if (written + n > st.size) throw ZipError("entry larger than declared", ZipError::Kind::largerThanDeclared);
         written += n;
         crc = crc32_z(crc, data, n);
         sink(reinterpret_cast<const char*>(data), n);
@@ -170,20 +177,20 @@ bool Reader::save(std::uint64_t index, const QString& dest, std::uint64_t maxByt
     QFile out(dest);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         if (QFileInfo::exists(dest)) return false;
-        throw ZipError("cannot create " + dest.toStdString());
+        throw ZipError("cannot create " + dest.toStdString(), ZipError::Kind::writeFailed);
     }
     try {
         stream(index, maxBytes, [&out](const char* p, std::size_t n) {
             while (n > 0) {
                 const qint64 w = out.write(p, static_cast<qint64>(n));
-                if (w <= 0) throw ZipError("write failed");
+                if (w <= 0) throw ZipError("write failed", ZipError::Kind::writeFailed);
                 p += w;
                 n -= static_cast<std::size_t>(w);
             }
         });
-        if (sync && !syncToDisk(out)) throw ZipError("cannot flush to disk");
+        if (sync && !syncToDisk(out)) throw ZipError("cannot flush to disk", ZipError::Kind::writeFailed);
         out.close();
-        if (out.error() != QFileDevice::NoError) throw ZipError("write failed");
+        if (out.error() != QFileDevice::NoError) throw ZipError("write failed", ZipError::Kind::writeFailed);
     } catch (...) {
         out.close();
         QFile::remove(dest);

@@ -21,7 +21,20 @@ namespace zipentries {
 // The archive cannot be opened or listed, or an entry is refused or damaged.
 class ZipError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // What went wrong, so the user can be told.
+    enum class Kind {
+        unreadable,          // the file cannot be opened
+        notZip,              // no zip archive at all
+        damaged,             // damaged data, cut short, a wrong checksum
+        largerThanDeclared,  // inflates past the size its record declares
+        tooLarge,            // declared larger than the caller takes
+        writeFailed,         // the destination could not be written
+    };
+    explicit ZipError(const std::string& what, Kind kind = Kind::damaged) : std::runtime_error(what), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
 };
 
 struct Entry {

@@ -9,15 +9,8 @@
 namespace ui {
 
 QString failureText(std::exception_ptr error, std::string_view failureKey) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const UserError& e) {
-        QString text = T::get(e.key());
-        for (const auto& [name, value] : e.values()) text.replace(name, value);
-        return text;
-    } catch (...) {
-    }
-    return T::get(failureKey);
+    const QString own = userReason(error);
+    return own.isEmpty() ? T::get(failureKey) : own;
 }
 
 void showFailure(std::exception_ptr error, std::string_view failureKey) {

@@ -123,6 +123,9 @@ TEST_F(ChatImportTest, DecodingAndBadFiles) {
         {"4 bytes starting with PK are text", [](const QString& p) { writeFile(p, "PKab"); }, nullptr, "PKab"},
         {"malformed UTF-8 in an archive",
          [](const QString& p) { zf::writeZip(p, {{"chat.txt", "caf\xE9 ok"}}); }, "chatNotUtf8", {}},
+        {"an archive without a chat text (a photo first)",
+         [](const QString& p) { zf::writeZip(p, {{"IMG-1.jpg", "\xFF\xD8\xFF\xE0 JFIF \xFF"}, {"a.opus", "x"}}); },
+         "chatNoText", {}},
         {"damaged archive", [](const QString& p) { writeFile(p, "PK\x03\x04 broken beyond repair"); },
          "chatArchiveDamaged", {}},
         {"missing file", [](const QString&) {}, "chatFileUnreadable", {}},
@@ -148,7 +151,7 @@ TEST_F(ChatImportTest, DecodingAndBadFiles) {
                 chatimport::readNow(path);
                 ADD_FAILURE() << "no error";
             } catch (const ChatFileError& e) {
-                EXPECT_STREQ(e.key(), c.error);
+                EXPECT_EQ(e.key(), c.error);
             }
         } else {
             const ChatFile f = chatimport::readNow(path);

@@ -1,4 +1,5 @@
 #include "services/omni_reader.h"
+#include "services/backup_service.h"
 #include "test_support.h"
 #include "zip_fixture.h"
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using testsupport::readFile;
@@ -72,43 +74,98 @@ TEST_F(OmniReader, ProjectJsonFindsTheRootFileEntryOnly) {
     }
 }
 
-TEST_F(OmniReader, ProjectJsonFailures) {
+TEST_F(OmniReader, ProjectJsonFailuresSayWhy) {
     struct Case {
         const char* what;
         std::function<void()> make;
+        const char* key;       // the reason given to the user
+        QString file;          // its {file}, when it names one
     };
+    const QString json = QStringLiteral("project.json");
     const std::vector<Case> cases = {
-        {"not a zip", [&] { writeFile(archive(), "this is no archive at all, just text"); }},
-        {"missing file", [&] { QFile::remove(archive()); }},
-        {"invalid UTF-8", [&] { zf::writeZip(archive(), {{"project.json", QByteArray("{\"name\":\"\xff\xfe\"}")}}); }},
+        {"not a zip", [&] { writeFile(archive(), "this is no archive at all, just text"); }, "omniNotZip", {}},
+        {"missing file", [&] { QFile::remove(archive()); }, "omniUnreadable", {}},
+        {"invalid UTF-8", [&] { zf::writeZip(archive(), {{"project.json", QByteArray("{\"name\":\"\xff\xfe\"}")}}); },
+         "omniNotUtf8", {}},
         {"checksum mismatch",
          [&] {
              zf::writeZip(archive(), {{"project.json", "{\"name\":\"a\"}"}});
              zf::patch(archive(), "project.json", zf::Field::crc, 12345);
-         }},
-        {"declared larger than the cap",
+         },
+         "omniEntryDamaged", json},
+        {"declared far larger than its data",
          [&] {
              zf::writeZip(archive(), {{"project.json", "{\"name\":\"a\"}"}});
              zf::patch(archive(), "project.json", zf::Field::size, 0xF0000000u);
-         }},
+             omni::setFreeMemoryForTesting(64ull << 30);  // the declared size fits: the read itself finds the lie
+         },
+         "omniEntryDamaged", json},
         {"inflates past its declared size",
          [&] {
              zf::writeZip(archive(), {{"project.json", QByteArray(4 << 20, ' ') + "{}"}});
              zf::patch(archive(), "project.json", zf::Field::size, 100);
-         }},
+         },
+         "omniLargerThanDeclared", json},
+        {"larger than the free memory",
+         [&] {
+             zf::writeZip(archive(), {{"project.json", QByteArray(4 << 20, ' ') + "{}"}});
+             omni::setFreeMemoryForTesting(3 << 20);
+         },
+         "omniNoMemory", json},
         {"truncated file",
          [&] {
              zf::writeZip(archive(), {{"project.json", zf::noise(4096, 1)}});
              QByteArray b = readFile(archive());
              writeFile(archive(), b.left(b.size() / 2));
-         }},
+         },
+         "omniDamaged", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.make();
-        EXPECT_THROW(omni::readProjectJsonNow(archive()), OmniError);
+        try {
+            omni::readProjectJsonNow(archive());
+            ADD_FAILURE() << "no error";
+        } catch (const OmniError& e) {
+            EXPECT_EQ(e.key(), c.key) << e.what();
+            const auto file = std::find_if(e.values().begin(), e.values().end(), [](const auto& v) { return v.first == "{file}"; });
+            EXPECT_EQ(file == e.values().end() ? QString() : file->second, c.file);
+        }
         EXPECT_TRUE(fails(readOmniProjectJson(archive())));
+        omni::setFreeMemoryForTesting(std::nullopt);
     }
+}
+
+TEST_F(OmniReader, AProjectAsLargeAsABackupWritesIsRead) {
+    // Beyond the reader's former 128 MiB cap; the backup writes any size.
+    Json p = {{"id", "a1b2c3d4-0d4e-4f5a-9b6c-7d8e9f0a1b2c"}, {"name", "Big"}, {"description", std::string(130u << 20, 'd')}};
+    const QByteArray bytes = json::encode(p);
+    writeFile(archive(), BackupService::_buildArchive(bytes, QDateTime::currentDateTime()));
+    const std::optional<QString> text = omni::readProjectJsonNow(archive());
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->size(), bytes.size());
+}
+
+TEST_F(OmniReader, AMediaEntryLargerThanTheFreeDiskIsRefusedAndSaysSo) {
+    zf::writeZip(archive(), {{"project.json", "{}"}, {"media/photos/1_a.jpg", zf::noise(5000, 2)}, {"media/photos/2_b.jpg", "small"}});
+    omni::setFreeDiskForTesting(1000);
+    std::vector<OmniMediaFailure> failures;
+    const OmniMediaResult r =
+        omni::extractMediaNow(archive(), root(), {{"x/1_a.jpg", "photos"}, {"x/2_b.jpg", "photos"}}, {}, &failures);
+    omni::setFreeDiskForTesting(std::nullopt);
+    EXPECT_FALSE(r[0].has_value());
+    EXPECT_TRUE(r[1].has_value()) << "one that fits still comes out";
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].pair, 0);
+    ASSERT_TRUE(failures[0].error);
+    try {
+        std::rethrow_exception(failures[0].error);
+    } catch (const OmniError& e) {
+        EXPECT_EQ(e.key(), "omniNoSpace");
+    } catch (...) {
+        ADD_FAILURE() << "not an OmniError";
+    }
+    EXPECT_EQ(filesBelow(root()).size(), 1u);
 }
 
 TEST_F(OmniReader, ProjectJsonRunsOffTheCallingThread) {

@@ -161,8 +161,9 @@ TEST_F(Restore, EmptyOrMissingFolder) {
     EXPECT_EQ(restore().message, T::get("backupNoCopies"));
     EXPECT_FALSE(restore().ok);
     writeFile(folder + "/notes.txt", "x");
-    QDir().mkpath(folder + "/sub.omni");  // a folder, not a copy
-    EXPECT_EQ(restore().message, T::get("backupNoCopies"));
+    QDir().mkpath(folder + "/sub.omni");  // a folder, not a copy, and named
+    EXPECT_EQ(restore().message,
+              T::get("backupNoCopies") + " · " + T::get("restoreCopyFolder").replace("{file}", "sub.omni"));
     bf::useBackupFolder(fs.home() + "/nowhere");
     EXPECT_EQ(restore().message, T::get("noBackupFolder"));
 }
@@ -322,6 +323,63 @@ TEST_F(Restore, BrokenCopiesAreSkipped) {
         EXPECT_TRUE(r.message.contains(T::get("restoreCopySkipped").replace("{file}", name))) << name;
     EXPECT_FALSE(r.message.contains("good_aaaaaaaa.omni"));
     EXPECT_EQ(appProjects().size(), 1u);
+}
+
+TEST_F(Restore, CopiesThatGiveNothingAreNamedWithTheirReason) {
+    putCopy("good_aaaaaaaa.omni", bf::makeProject(kIdA, "good"));
+    const QByteArray project = json::encode(bf::makeProject(kIdB, "hidden"));
+    struct Case {
+        const char* file;
+        std::function<void(const QString& path)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"unsafe.omni",
+         [&](const QString& p) { zf::writeZip(p, {{"../project.json", project}, {"a/../project.json", project}}); },
+         "restoreCopyEmpty"},
+        {"entryfolder.omni",
+         [&](const QString& p) {
+             // A "project.json" entry that is a folder by its Unix type.
+             zf::writeZip(p, {{"project.json", project}});
+             int code = 0;
+             zip_t* za = zip_open(zipFileName(p).constData(), 0, &code);
+             zip_file_set_external_attributes(za, 0, 0, ZIP_OPSYS_UNIX, 040755u << 16);
+             zip_close(za);
+         },
+         "restoreCopyEmpty"},
+        {"nothing.omni", [](const QString& p) { zf::writeZip(p, {{"media/photos/1.jpg", "x"}}); }, "restoreCopyEmpty"},
+        {"x.omni", [](const QString& p) { QDir().mkpath(p + "/inside"); }, "restoreCopyFolder"},
+    };
+    for (const Case& c : cases) c.make(folder + "/" + c.file);
+    const BackupResult r = restore();
+    EXPECT_TRUE(r.message.startsWith("1 " + restoredText() + " · ")) << r.message.toStdString();
+    for (const Case& c : cases)
+        EXPECT_TRUE(r.message.contains(T::get(c.reason).replace("{file}", c.file))) << c.file << ": " << r.message.toStdString();
+    EXPECT_FALSE(r.message.contains("good_aaaaaaaa.omni"));
+    EXPECT_EQ(appProjects().size(), 1u);
+}
+
+TEST_F(Restore, MediaGoneFromAnUpToDateProjectComeBackBesideTheFilesThatStayed) {
+    const QString gone = bf::addMedia("photos", "1_gone.jpg", "pixels");
+    const QString kept = bf::addMedia("documents", "2_kept.pdf", "pdf");
+    const QString other = bf::addMedia("audios", "3_other.mp3", "sound");
+    bf::storeProjects({bf::makeProject(kIdA, "P", {{"photos", gone}, {"documents", kept}, {"audios", other}})});
+    ASSERT_TRUE(QCoro::waitFor(BackupService::performBackup()).ok);
+    // Removed by hand; the kept one changed in the app since (it stays).
+    QFile::remove(gone);
+    QFile::remove(other);
+    writeFile(kept, "the app's newer pdf");
+    QFile::remove(folder + "/media/audios/3_other.mp3");  // the folder lacks this one too
+    const QByteArray projectFile = readFile(StorageService::Blocking::projectFile(kIdA));
+
+    EXPECT_EQ(restore().message, "0 " + restoredText() + " · 1 " + upToDateText() + " · " +
+                                     T::get("restoreMediaBack").replace("{n}", "1"));
+    EXPECT_EQ(readFile(gone), "pixels");
+    EXPECT_EQ(readFile(kept), "the app's newer pdf");
+    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_EQ(readFile(StorageService::Blocking::projectFile(kIdA)), projectFile) << "the project is not written";
+    // Nothing left to bring back.
+    EXPECT_EQ(restore().message, "0 " + restoredText() + " · 1 " + upToDateText());
 }
 
 // ---------------------------------------------------------------- round trip

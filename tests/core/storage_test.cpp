@@ -295,12 +295,48 @@ TEST_F(StorageTest, AnIndexThatDoesNotDecodeIsKeptAsideAndRebuiltFromTheProjectF
     }
 }
 
-TEST_F(StorageTest, AnIndexThatCannotBeReadFailsChangesInsteadOfBeingEmptied) {
-    QFile::remove(indexPath());
-    QDir().mkpath(indexPath());  // exists, but reads fail
-    EXPECT_TRUE(await(StorageService::loadProjectsIndex()).empty());
-    EXPECT_ANY_THROW(await(StorageService::saveProject("New", "")));
-    EXPECT_TRUE(QFileInfo(indexPath()).isDir());
+TEST_F(StorageTest, AFolderWhereTheIndexGoesIsMovedAsideAndTheListRebuilt) {
+    const std::string a = "ffffffff-0d4e-4f5a-9b6c-7d8e9f0a1b2c", b = "11111111-0d4e-4f5a-9b6c-7d8e9f0a1b2c";
+    struct Case {
+        const char* what;
+        bool atStartUp;  // else the next change mends it
+    };
+    for (const Case c : {Case{"the next change", false}, Case{"the start-up repair", true}}) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : QDir(root()).entryList({"projects_index.json.damaged-*"}, QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir(root() + "/" + f).removeRecursively();
+        for (const QString& f : QDir(root() + "/projects").entryList(QDir::Files)) QFile::remove(root() + "/projects/" + f);
+        StorageService::takeNotices();
+        Json older = projectObject(QString::fromStdString(a));
+        older["createdAt"] = "2023-01-01T10:00:00.000";
+        Json newer = projectObject(QString::fromStdString(b));
+        newer["createdAt"] = "2024-01-01T10:00:00.000";
+        writeFile(projectFile(QString::fromStdString(a)), json::encode(older));
+        writeFile(projectFile(QString::fromStdString(b)), json::encode(newer));
+        QFile::remove(indexPath());
+        writeFile(indexPath() + "/inside.txt", "someone's file");  // a folder in the index's place
+
+        // Read: the projects of the files, nothing written yet.
+        EXPECT_EQ(idsOf(Json(await(StorageService::loadProjects()))), (std::vector<std::string>{a, b}));
+        EXPECT_TRUE(QFileInfo(indexPath()).isDir());
+
+        std::vector<std::string> expected{a, b};
+        if (c.atStartUp) {
+            StorageService::Blocking::startUpRepair();
+        } else {
+            expected.push_back(await(StorageService::saveProject("New", "")).toStdString());
+        }
+        EXPECT_TRUE(QFileInfo(indexPath()).isFile());
+        EXPECT_EQ(idsOf(index()), expected);
+        // Set aside whole, never deleted, and said.
+        const QStringList aside = QDir(root()).entryList({"projects_index.json.damaged-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(readFile(root() + "/" + aside[0] + "/inside.txt"), "someone's file");
+        const auto notices = StorageService::takeNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].key(), "indexFolderAside");
+        EXPECT_EQ(notices[0].values(), (UserError::Values{{"{file}", aside[0]}}));
+    }
 }
 
 TEST_F(StorageTest, LoadProjectsLeavesOutWhatDoesNotLoad) {

@@ -53,12 +53,20 @@ void writeToneWav(const QString& path, int milliseconds) {
 
 bool isFailureText(const QString& shown, const char* key) {
     if (shown == T::get(key)) return true;
-    for (const char* write : {"writeFailed", "writeFailedNoSpace", "writeFailedNoPermission", "writeFailedNotFolder"}) {
+    for (const char* write : {"writeFailed", "writeFailedNoSpace", "writeFailedNoPermission", "writeFailedNotFolder", "writeFailedFolderInWay"}) {
         QString pattern = QRegularExpression::escape(T::get(write));
         for (const char* hole : {"{file}", "{folder}"}) pattern.replace(QRegularExpression::escape(QString::fromLatin1(hole)), QStringLiteral(".+"));
         if (QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(shown).hasMatch()) return true;
     }
     return false;
+}
+
+bool noTranslationKeyIn(const QString& text) {
+    for (std::string_view key : T::keys()) {
+        const QString k = QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
+        if (k != k.toLower() && text.contains(k)) return false;
+    }
+    return true;
 }
 
 QString fixture(const QString& name) {

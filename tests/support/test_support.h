@@ -33,6 +33,9 @@ void writeFile(const QString& path, const QByteArray& bytes);
 // text (key), or the storage layer's words for a write that failed, which
 // name the file.
 bool isFailureText(const QString& shown, const char* key);
+// Whether text holds no translation key of the table (those of mixed case,
+// as "writeFailedNotFolder": plain words like "import" are left out).
+bool noTranslationKeyIn(const QString& text);
 // A mono 16-bit PCM WAV file of a soft tone, milliseconds long.
 void writeToneWav(const QString& path, int milliseconds);
 // A file under tests/fixtures (e.g. "audio/tone.ogg").

@@ -85,7 +85,9 @@ TEST_F(Lifecycle, DueRunsOnOpeningAndPausingAndAFailedRunIsShown) {
             Q_EMIT app->paused();
         }
         if (c.unusableFolder) {
-            EXPECT_TRUE(waitUntil([&] { return message() == T::get("backupFailed"); }, 10000)) << c.name;
+            // What failed, and for which folder.
+            EXPECT_TRUE(waitUntil([&] { return message().startsWith(T::get("backupFailed") + " ") && message().contains(QDir::toNativeSeparators(folder)); }, 10000))
+                << c.name << " " << message().toStdString();
         } else {
             EXPECT_TRUE(waitUntil([&] { return omniFiles(folder).size() == 1; }, 10000)) << c.name;
             QCoro::waitFor(BackupService::waitForRunningRun());

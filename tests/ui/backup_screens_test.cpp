@@ -286,26 +286,39 @@ TEST_F(Screens, ImportsAsNewAsRenameAndAsOverwrite) {
     }
 }
 
-TEST_F(Screens, AnArchiveThatCannotComeInShowsAMessageAndChangesNothing) {
+TEST_F(Screens, AnArchiveThatCannotComeInSaysWhyAndChangesNothing) {
     struct Case {
         const char* what;
         std::function<void(const QString& path)> make;
-        bool statusShown;  // false: refused before the import starts
+        bool statusShown;    // false: refused before the import starts
+        QString reason;      // the words after "importError"; empty: not checked
     };
+    auto words = [](const char* key, const QString& file = {}) { return T::get(key).replace("{file}", file); };
     const Case cases[] = {
-        {"not a zip", [](const QString& p) { writeFile(p, "plain text, no archive"); }, true},
-        {"no project.json", [](const QString& p) { zf::writeZip(p, {{"media/photos/1.jpg", "x"}}); }, true},
-        {"project.json a list", [](const QString& p) { zf::writeZip(p, {{"project.json", "[1,2]"}}); }, true},
-        {"project.json not UTF-8", [](const QString& p) { zf::writeZip(p, {{"project.json", "{\"name\":\"\xff\"}"}}); }, true},
-        {"a name that is no text", [](const QString& p) { zf::writeZip(p, {{"project.json", R"({"name":7})"}}); }, true},
-        {"a damaged media entry", [](const QString& p) { writeArchive(p, foreignProject(kArchiveId, "Viaje"), true); }, true},
+        {"not a zip", [](const QString& p) { writeFile(p, "plain text, no archive"); }, true, words("omniNotZip")},
+        {"cut short",
+         [](const QString& p) {
+             writeArchive(p, foreignProject(kArchiveId, "Viaje"));
+             writeFile(p, readFile(p).left(200));
+         },
+         true, words("omniDamaged")},
+        {"no project.json", [](const QString& p) { zf::writeZip(p, {{"media/photos/1.jpg", "x"}}); }, true, words("omniNoProject")},
+        {"project.json not JSON", [](const QString& p) { zf::writeZip(p, {{"project.json", "{\"name\": "}}); }, true,
+         words("omniNotJson")},
+        {"project.json a list", [](const QString& p) { zf::writeZip(p, {{"project.json", "[1,2]"}}); }, true, words("omniNotProject")},
+        {"project.json not UTF-8", [](const QString& p) { zf::writeZip(p, {{"project.json", "{\"name\":\"\xff\"}"}}); }, true,
+         words("omniNotUtf8")},
+        {"a name that is no text", [](const QString& p) { zf::writeZip(p, {{"project.json", R"({"name":7})"}}); }, true,
+         words("omniNotProject")},
+        {"a damaged media entry", [](const QString& p) { writeArchive(p, foreignProject(kArchiveId, "Viaje"), true); }, true,
+         words("omniEntryDamaged", "media/photos/111_a.jpg")},
         {"the project file cannot be written",
          [this](const QString& p) {
              writeArchive(p, foreignProject(kArchiveId, "Viaje"));
              QDir().mkpath(root() + "/projects/" + kArchiveId + ".json.tmp");  // a folder where the write goes
          },
-         true},
-        {"an extension in upper case", [](const QString& p) { writeArchive(p, foreignProject(kArchiveId, "Viaje")); }, false},
+         true, {}},
+        {"an extension in upper case", [](const QString& p) { writeArchive(p, foreignProject(kArchiveId, "Viaje")); }, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,9 +337,29 @@ TEST_F(Screens, AnArchiveThatCannotComeInShowsAMessageAndChangesNothing) {
         EXPECT_FALSE(s->importing());
         EXPECT_TRUE(message().startsWith(T::get("importError"))) << message().toStdString();
         EXPECT_EQ(s->status().startsWith(T::get("importError")), c.statusShown) << s->status().toStdString();
+        if (!c.reason.isEmpty()) EXPECT_EQ(s->status(), T::get("importError") + ": " + c.reason);
+        if (c.statusShown) EXPECT_GT(s->status().size(), T::get("importError").size() + 2) << "a reason follows";
+        EXPECT_TRUE(testsupport::noTranslationKeyIn(s->status())) << s->status().toStdString();
         EXPECT_EQ(contents(root()), before);
         EXPECT_TRUE(s->findChild<QPushButton*>("pickOmni")->isEnabled());
     }
+}
+
+TEST_F(Screens, ABackupThatCannotWriteItsArchiveSaysWhyInWords) {
+    store({storedProject(QStringLiteral("aaaaaaaa-0d4e-4f5a-9b6c-7d8e9f0a1b2c"), "Casa")});
+    const QString folder = storage->home() + "/Backups";
+    QCoro::waitFor(BackupSettings::setBackupFolder(folder));
+    const QString archive = folder + "/Casa_aaaaaaaa.omni";
+    QDir().mkpath(archive);  // a folder where the archive goes
+    auto* s = open(new BackupScreen);
+    ASSERT_TRUE(waitUntil([&] { return !s->loading(); }));
+    QSignalSpy ended(s, &BackupScreen::backupEnded);
+    click(s, "backupNow");
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 10000));
+    EXPECT_EQ(message(), T::get("backupFailed") + " " +
+                             T::get("writeFailedFolderInWay").replace("{file}", QDir::toNativeSeparators(archive)));
+    EXPECT_TRUE(testsupport::noTranslationKeyIn(message())) << message().toStdString();
+    EXPECT_TRUE(QFileInfo(archive).isDir()) << "nothing of the user's is removed";
 }
 
 TEST_F(Screens, ImportCountsEveryMediaItemBeforeItIsHandled) {

@@ -18,8 +18,6 @@
 #include "widgets/user_action.h"
 #include "services/user_error.h"
 
-#include <QDebug>
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -30,19 +28,6 @@ constexpr int kCancel = 10, kOverwrite = 11, kRename = 12;
 
 QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
-// "importError", and after it what failed when the user can be told: our
-// own error texts; raw ones only reach the log.
-QString failureStatus(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const UserError&) {
-        return T::get("importError") + QStringLiteral(": ") + ui::failureText(error, "importError");
-    } catch (const std::exception& e) {
-        qWarning() << "import failed:" << e.what();
-    } catch (...) {
-    }
-    return T::get("importError");
-}
 }  // namespace
 
 Screen* makeImportScreen() { return new ImportScreen; }
@@ -212,11 +197,7 @@ QCoro::Task<void> ImportScreen::_import() {
     try {
         const std::optional<QString> text = co_await readOmniProjectJson(path);
         if (!self) co_return;
-        if (!text) {
-            fail(T::get("importError"));
-            Q_EMIT importEnded();
-            co_return;
-        }
+        if (!text) throw UserError("omniNoProject");
         Json project = ProjectImport::parse(*text);
         projectName_ = ProjectImport::nameOf(project);
         const std::vector<Json> index = co_await StorageService::loadProjectsIndex();
@@ -255,7 +236,7 @@ QCoro::Task<void> ImportScreen::_import() {
         refresh();
     } catch (...) {
         if (!self) co_return;
-        fail(failureStatus(std::current_exception()));
+        fail(userMessage(std::current_exception(), "importError", "import failed:"));
     }
     Q_EMIT importEnded();
 }

@@ -3,6 +3,7 @@
 #include "models/timestamps.h"
 #include "services/platform_plugins.h"
 #include "services/translations.h"
+#include "services/user_error.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/page_frame.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -252,19 +254,20 @@ QCoro::Task<void> AddConversationScreen::_processFile() {
     status_ = [] { return T::get("importProject"); };
     refresh();
     std::optional<ChatFile> file;
-    std::string failure;
+    std::exception_ptr failure;
     try {
         QString path = *filePath_;
         file = co_await chatimport::read(std::move(path));
-    } catch (const ChatFileError& e) {
-        failure = e.key();
+    } catch (const std::exception& e) {
+        qWarning() << "reading the chat file failed:" << e.what();
+        failure = std::current_exception();
     } catch (...) {
-        failure = "chatFileUnreadable";
+        failure = std::current_exception();
     }
     if (!self || generation != generation_) co_return;  // left, or another file since
     busy_ = false;
     if (!file) {
-        status_ = [failure] { return T::get("importError") + QStringLiteral(": ") + T::get(failure); };
+        status_ = [failure] { return userMessage(failure, "importError"); };
     } else if (file->result.messages.empty()) {
         // Nothing to keep: no empty conversation is offered for saving.
         result_.reset();
