@@ -451,7 +451,8 @@ QCoro::Task<BackupResult> BackupService::restoreFrom(std::shared_ptr<BackupStore
         if (upToDate > 0)
             message += QStringLiteral(" · ") + QString::number(upToDate) + QLatin1Char(' ') + T::get("restoreUpToDate");
         if (broughtBack > 0)
-            message += QStringLiteral(" · ") + T::get("restoreMediaBack").replace(QStringLiteral("{n}"), QString::number(broughtBack));
+            message += QStringLiteral(" · ") +
+                       T::get("restoreMediaBack").replace(QStringLiteral("{n}"), QString::number(broughtBack));
         for (const QString& entry : report->skipped)
             problems << T::get("restoreEntrySkipped").replace(QStringLiteral("{file}"), entry);
         if (!report->missing.empty())

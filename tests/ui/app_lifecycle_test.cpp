@@ -86,8 +86,9 @@ TEST_F(Lifecycle, DueRunsOnOpeningAndPausingAndAFailedRunIsShown) {
         }
         if (c.unusableFolder) {
             // What failed, and for which folder.
-            EXPECT_TRUE(waitUntil([&] { return message().startsWith(T::get("backupFailed") + " ") && message().contains(QDir::toNativeSeparators(folder)); }, 10000))
-                << c.name << " " << message().toStdString();
+            const QString words = T::get("backupFailed") + " " +
+                                  T::get("folderCreateFailed").replace("{file}", QDir::toNativeSeparators(folder));
+            EXPECT_TRUE(waitUntil([&] { return message() == words; }, 10000)) << c.name << " " << message().toStdString();
         } else {
             EXPECT_TRUE(waitUntil([&] { return omniFiles(folder).size() == 1; }, 10000)) << c.name;
             QCoro::waitFor(BackupService::waitForRunningRun());

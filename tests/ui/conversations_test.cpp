@@ -101,12 +101,14 @@ TEST_F(Conversations, ImportsEachKindOfExportIntoTheEventThroughTheScreens) {
                                              {"../../escape.jpg", "x"}, {"bad.mp4", zf::noise(1 << 20, 7)}});
     zf::patch(file("WhatsApp Chat.zip"), "bad.mp4", zf::Field::crc, 99);
     writeFile(file("broken.zip"), "PK\x03\x04 this is no archive");
+    zf::writeZip(file("photos.zip"), {{"IMG-1.jpg", "\xFF\xD8\xFF\xE0 JFIF \xFF"}, {"IMG-2.jpg", "\xFF\xD8"}});
     struct Case {
         QString path;
         QString source;      // empty: the import must fail
         int messages;
         int photos, audios;  // new items
         QString subtitle;
+        const char* failure = nullptr;  // the reason shown when it fails
     };
     const QString subtitle =
         "2 " + T::get("photos") + " \u00B7 1 " + T::get("audios") + " \u00B7 1 " + T::get("videos");
@@ -114,7 +116,8 @@ TEST_F(Conversations, ImportsEachKindOfExportIntoTheEventThroughTheScreens) {
         {file("WhatsApp Chat.zip"), "whatsapp", 3, 2, 1, subtitle},
         {fixture("android_en_us.txt"), "whatsapp", -1, 0, 0, {}},
         {fixture("sms_backup_es.xml"), "sms", -1, 0, 0, {}},
-        {file("broken.zip"), {}, 0, 0, 0, {}},
+        {file("broken.zip"), {}, 0, 0, 0, {}, "chatArchiveDamaged"},
+        {file("photos.zip"), {}, 0, 0, 0, {}, "chatNoText"},
     };
     ConversationsScreen* list = openList();
     std::size_t count = 0;
@@ -125,7 +128,7 @@ TEST_F(Conversations, ImportsEachKindOfExportIntoTheEventThroughTheScreens) {
         ASSERT_NE(add, nullptr);
         processed(add, c.path);
         if (c.source.isEmpty()) {
-            EXPECT_TRUE(add->status().startsWith(T::get("importError") + ": " + T::get("chatArchiveDamaged")));
+            EXPECT_EQ(add->status(), T::get("importError") + ": " + T::get(c.failure));
             EXPECT_FALSE(add->saveButton()->isVisibleTo(add));
             nav.popScreen(add);
             continue;
