@@ -804,3 +804,91 @@ TEST_F(ProjectsUi, UnreadableProjectFilesAreNamedAndLeftAsTheyAre) {
     EXPECT_EQ(readFile(dir + file(notJson)), "just words");
     EXPECT_TRUE(QFileInfo(dir + file(folder)).isDir());
 }
+
+// The hint row's widget goes with the row: once the suggestion is declined or
+// archived, a theme, a language or a narrow window must not reach it. A
+// cancelled review keeps the hint, which follows the change.
+TEST_F(ProjectsUi, TheListOutlivesItsArchiveHint) {
+    enum class Answer { notNow, archiveSelected, cancelReview };
+    enum class Change { theme, language, narrow };
+    struct Case {
+        const char* name;
+        Answer answer;
+        Change change;
+    };
+    const Case cases[] = {
+        {"not now, then theme", Answer::notNow, Change::theme},
+        {"not now, then language", Answer::notNow, Change::language},
+        {"not now, then narrow", Answer::notNow, Change::narrow},
+        {"archived, then theme", Answer::archiveSelected, Change::theme},
+        {"archived, then language", Answer::archiveSelected, Change::language},
+        {"archived, then narrow", Answer::archiveSelected, Change::narrow},
+        {"review cancelled, then theme", Answer::cancelReview, Change::theme},
+        {"review cancelled, then language", Answer::cancelReview, Change::language},
+        {"review cancelled, then narrow", Answer::cancelReview, Change::narrow},
+    };
+    const QString old = timestamps::format(QDateTime::currentDateTime().addDays(-120));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::FreshStorage rowStorage;
+        themeController().setTheme(ThemeMode::light);
+        languageController().setLanguage(QStringLiteral("es"));
+        store({stored("Viejo", old), stored("Nuevo", timestamps::nowText())});
+        ProjectsScreen* list = openList(1000);
+        ASSERT_EQ(list->listModel()->hintRow(), 0);
+
+        if (c.answer == Answer::notNow) {
+            clickIn(list, "notNow");
+        } else {
+            clickIn(list, "reviewBtn");
+            ui::Dialog* d = waitDialog();
+            ASSERT_NE(d, nullptr);
+            clickIn(d, c.answer == Answer::archiveSelected ? "actionButton" : "cancelButton");
+        }
+        const bool hintStays = c.answer == Answer::cancelReview;
+        if (!hintStays) {
+            ASSERT_TRUE(waitUntil([&] { return list->listModel()->hintRow() < 0 && !list->loading(); }));
+        }
+        // The view lets go of the hint's widget on the next turn of the loop.
+        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        switch (c.change) {
+        case Change::theme: {
+            clickIn(list, "settings");
+            QMenu* menu = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+            QAction* theme = menu->findChild<QAction*>("theme");
+            menu->close();
+            theme->trigger();
+            ui::Dialog* d = waitDialog();
+            ASSERT_NE(d, nullptr);
+            clickIn(d, "theme_dark");
+            ASSERT_TRUE(waitUntil([] { return themeController().themeMode() == ThemeMode::dark; }));
+            EXPECT_TRUE(waitUntil([&] { return readFile(rowStorage.root() + "/.theme") == R"({"theme":"dark"})"; }));
+            break;
+        }
+        case Change::language:
+            languageController().setLanguage(QStringLiteral("fr"));
+            EXPECT_EQ(list->findChild<QToolButton*>("newProject")->text(), T::get("newProject", "fr"));
+            break;
+        case Change::narrow:
+            app->resize(560, 760);
+            QApplication::processEvents();
+            EXPECT_TRUE(list->findChild<QWidget*>("titleStrip")->isVisible());
+            break;
+        }
+        QTest::qWait(20);
+        EXPECT_EQ(app->navigator()->top(), list);
+        EXPECT_EQ(list->listModel()->hintRow(), hintStays ? 0 : -1);
+        auto* hintText = list->findChild<QLabel*>("archiveHintText");
+        if (hintStays) {
+            ASSERT_NE(hintText, nullptr);
+            EXPECT_EQ(hintText->text(), T::get("archiveSuggestOne", c.change == Change::language ? "fr" : "es"));
+        } else {
+            EXPECT_EQ(hintText, nullptr) << "the hint's widget is gone with its row";
+        }
+        closePopups();
+    }
+    themeController().setTheme(ThemeMode::light);
+}

@@ -274,10 +274,9 @@ void ProjectsScreen::restyle() {
     emptyImport_->setIcon(ui::icon(QStringLiteral("import"), c.onPrimary, 18));
     barLine_->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme.dark() ? "#333333" : "#1A1A1A"));
     list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"));
-    if (hint_) {
+    if (QFrame* box = hint_ ? hint_->findChild<QFrame*>(QStringLiteral("archiveHintBox")) : nullptr) {
         const QColor gold(ui::kGold);
-        hint_->findChild<QFrame*>(QStringLiteral("archiveHintBox"))
-            ->setStyleSheet(QStringLiteral("QFrame#archiveHintBox { background: %1; border: 1px solid %2; border-radius: 10px; }"
+        box->setStyleSheet(QStringLiteral("QFrame#archiveHintBox { background: %1; border: 1px solid %2; border-radius: 10px; }"
                                            "QLabel { color: %3; font-size: 14px; }")
                                 .arg(rgba(gold, 0.12), rgba(gold, 0.45), ui::rgb(c.text)));
     }
@@ -324,9 +323,11 @@ void ProjectsScreen::rebuild() {
     }
     const int scroll = list_->verticalScrollBar()->value();
     model_->setProjects(_projects, !_suggestions.empty(), _showArchived);
+    // The reset took the old hint (deleted later); a hint row gets a new one.
+    hint_ = nullptr;
     if (model_->hintRow() >= 0) {
-        hint_ = _archiveHint();
-        list_->setIndexWidget(model_->index(model_->hintRow()), hint_);
+        QWidget* hint = _archiveHint();
+        list_->setIndexWidget(model_->index(model_->hintRow()), hint);
         restyle();
     }
     list_->doItemsLayout();
@@ -779,7 +780,7 @@ QWidget* ProjectsScreen::_archiveHint() {
 }
 
 void ProjectsScreen::refreshHintTexts() {
-    if (!hint_) return;
+    if (!hint_ || !hintText_ || !hintNotNow_ || !hintReview_) return;
     const int n = int(_suggestions.size());
     hintText_->setText(n == 1 ? T::get("archiveSuggestOne")
                               : T::get("archiveSuggest").replace(QStringLiteral("{n}"), QString::number(n)));

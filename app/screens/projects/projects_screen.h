@@ -8,16 +8,17 @@
 #include "widgets/screen.h"
 
 #include <QCoro/QCoroTask>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
-class QLabel;
 class QFrame;
 class QListView;
 class QMenu;
-class QPushButton;
 class QStackedWidget;
 class QToolButton;
 namespace ui {
@@ -114,8 +115,10 @@ private:
     QPushButton* emptyImport_ = nullptr;
     QListView* list_ = nullptr;
     projects::ProjectListModel* model_ = nullptr;
-    QWidget* hint_ = nullptr;
-    QLabel* hintText_ = nullptr;
-    QPushButton* hintNotNow_ = nullptr;
-    QPushButton* hintReview_ = nullptr;
+    // The hint lives on its row: the view deletes it with the row (a reset,
+    // the suggestions gone), so it is only ever reached through these.
+    QPointer<QWidget> hint_;
+    QPointer<QLabel> hintText_;
+    QPointer<QPushButton> hintNotNow_;
+    QPointer<QPushButton> hintReview_;
 };
