@@ -243,7 +243,9 @@ std::vector<TimelineItem> buildUnsorted(const EventList& events, const QString& 
 }
 
 void sortItems(std::vector<TimelineItem>& items, bool newestFirst) {
-    std::sort(items.begin(), items.end(), [newestFirst](const TimelineItem& a, const TimelineItem& b) {
+    // Stable: rows of one moment (an album shot at once) keep the order they
+    // were built in, in both directions, since a flip sorts the sorted rows.
+    std::stable_sort(items.begin(), items.end(), [newestFirst](const TimelineItem& a, const TimelineItem& b) {
         const bool pa = a.pinned(), pb = b.pinned();
         if (pa != pb) return pa;
         const bool da = a.hasDate(), db = b.hasDate();

@@ -69,7 +69,7 @@ private:
 // were given rather than reading the controller.
 std::vector<TimelineItem> buildUnsorted(const EventList& events, const QString& languageCode = {});
 // Pinned event rows first, then by date in the asked direction; rows without
-// a readable date go last.
+// a readable date go last. Ties keep their order.
 void sortItems(std::vector<TimelineItem>& items, bool newestFirst);
 std::vector<TimelineItem> buildTimelineItems(const EventList& events, bool newestFirst,
                                              const QString& languageCode = {});

@@ -302,6 +302,69 @@ TEST_F(TimelineScreens, ChipsSearchAndOrderWorkOnTheLoadedRows) {
     EXPECT_EQ(s->rowCount(), 5);
 }
 
+// Rows of one moment keep the order they were built in (file order, then the
+// item lists in stored order), newest first and oldest first alike; rows of
+// different moments are ordered by their moment, not by that order.
+TEST_F(TimelineScreens, TiedRowsKeepTheirStoredOrder) {
+    auto shots = [](int from, int to, const char* at) {
+        Json photos = Json::array();
+        for (int i = from; i <= to; ++i)
+            photos.push_back(Json{{"id", std::to_string(1700000000000LL + i)},
+                                  {"comment", "Shot " + std::to_string(i)},
+                                  {"registeredAt", at}});
+        return photos;
+    };
+    auto titles = [](int from, int to) {
+        QStringList out;
+        for (int i = from; i <= to; ++i) out << QStringLiteral("Shot %1").arg(i);
+        return out;
+    };
+    const char* moment = "2024-05-06T10:00:00.000";
+    struct Case {
+        const char* name;
+        Json events;
+        QStringList newestFirst, oldestFirst;
+    };
+    const Case cases[] = {
+        {"an album of 150 photos taken at one moment",
+         Json::array({Json{{"id", "1"}, {"title", "Album"}, {"eventDate", "2024-05-01T10:00:00.000"},
+                           {"photos", shots(1, 150, moment)}}}),
+         titles(1, 150), titles(1, 150)},
+        {"two events at one moment, in file order",
+         Json::array({Json{{"id", "1"}, {"title", "A"}, {"eventDate", "2020-01-01T10:00:00.000"},
+                           {"photos", shots(1, 40, moment)}},
+                      Json{{"id", "2"}, {"title", "B"}, {"eventDate", "2020-01-01T10:00:00.000"},
+                           {"photos", shots(41, 80, moment)}}}),
+         titles(1, 80), titles(1, 80)},
+        {"different moments follow their moment, not the stored order",
+         Json::array({Json{{"id", "1"}, {"title", "C"}, {"eventDate", "2020-01-01T10:00:00.000"},
+                           {"photos", Json::array({Json{{"id", "1"}, {"comment", "Shot 1"}, {"registeredAt", "2024-05-06T10:00:00.000"}},
+                                                   Json{{"id", "2"}, {"comment", "Shot 2"}, {"registeredAt", "2024-05-08T10:00:00.000"}},
+                                                   Json{{"id", "3"}, {"comment", "Shot 3"}, {"registeredAt", "2024-05-07T10:00:00.000"}}})}}}),
+         {"Shot 2", "Shot 3", "Shot 1"}, {"Shot 1", "Shot 3", "Shot 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setEvents(c.events);
+        TimelineScreen* s = openTimeline();
+        QTest::mouseClick(s->findChild<ui::ColorChip*>("chip_photo"), Qt::LeftButton);
+        // As one line, so a failure reads like the screen.
+        auto shown = [s] {
+            QStringList out;
+            for (int i = 0; i < s->rowCount(); ++i) out << s->row(i).title;
+            return out.join(", ").toStdString();
+        };
+        auto expected = [](const QStringList& titles) { return titles.join(", ").toStdString(); };
+        EXPECT_EQ(shown(), expected(c.newestFirst));
+        QTest::mouseClick(s->findChild<QToolButton*>("orderButton"), Qt::LeftButton);
+        ASSERT_FALSE(s->newestFirst());
+        EXPECT_EQ(shown(), expected(c.oldestFirst));
+        QTest::mouseClick(s->findChild<QToolButton*>("orderButton"), Qt::LeftButton);
+        EXPECT_EQ(shown(), expected(c.newestFirst)) << "flipped back";
+        nav.popScreen(s);
+    }
+}
+
 TEST_F(TimelineScreens, StoredValuesOfTheWrongKindStillOpen) {
     setEvents(Json::parse(R"([
         {"id":"1","title":"Readable","eventDate":"2024-01-01T10:00:00.000"},
