@@ -176,14 +176,6 @@ QCoro::Task<bool> setMainNote(QString projectId, QString eventId, QString text) 
     co_return co_await change(projectId, eventId, std::move(set));
 }
 
-namespace {
-bool isNote(const Json& n, const std::string& id) {
-    if (!n.is_object()) return false;
-    auto it = n.find("id");
-    return it != n.end() && it->is_string() && it->get_ref<const std::string&>() == id;
-}
-}  // namespace
-
 QCoro::Task<bool> addQuickNote(QString projectId, QString eventId, Note note) {
     const Json value = note.toJson();
     std::function<void(Json&)> add = [value](Json& e) {
@@ -200,22 +192,34 @@ QCoro::Task<bool> editQuickNote(QString projectId, QString eventId, QString note
         auto notes = e.find("quickNotes");
         if (notes == e.end() || !notes->is_array()) return;
         for (Json& n : *notes)
-            if (isNote(n, id)) n["text"] = value;
+            if (idIs(n, id)) n["text"] = value;
     };
     co_return co_await change(projectId, eventId, std::move(edit));
 }
 
-QCoro::Task<bool> deleteQuickNote(QString projectId, QString eventId, QString noteId) {
-    const std::string id = noteId.toStdString();
-    std::function<void(Json&)> remove = [id](Json& e) {
-        auto notes = e.find("quickNotes");
-        if (notes == e.end() || !notes->is_array()) return;
+namespace {
+// Drops every entry with the id from the stored list under key; the other
+// entries keep their order and their keys.
+QCoro::Task<bool> removeEntry(QString projectId, QString eventId, const char* key, QString entryId) {
+    const std::string id = entryId.toStdString();
+    std::function<void(Json&)> remove = [id, key](Json& e) {
+        auto list = e.find(key);
+        if (list == e.end() || !list->is_array()) return;
         Json kept = Json::array();
-        for (Json& n : *notes)
-            if (!isNote(n, id)) kept.push_back(std::move(n));
-        *notes = std::move(kept);
+        for (Json& n : *list)
+            if (!idIs(n, id)) kept.push_back(std::move(n));
+        *list = std::move(kept);
     };
     co_return co_await change(projectId, eventId, std::move(remove));
+}
+}  // namespace
+
+QCoro::Task<bool> deleteQuickNote(QString projectId, QString eventId, QString noteId) {
+    co_return co_await removeEntry(std::move(projectId), std::move(eventId), "quickNotes", std::move(noteId));
+}
+
+QCoro::Task<bool> removeConversation(QString projectId, QString eventId, QString conversationId) {
+    co_return co_await removeEntry(std::move(projectId), std::move(eventId), "conversations", std::move(conversationId));
 }
 
 }  // namespace eventchanges

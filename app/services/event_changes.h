@@ -46,5 +46,7 @@ QCoro::Task<bool> setMainNote(QString projectId, QString eventId, QString text);
 QCoro::Task<bool> addQuickNote(QString projectId, QString eventId, Note note);
 QCoro::Task<bool> editQuickNote(QString projectId, QString eventId, QString noteId, QString text);
 QCoro::Task<bool> deleteQuickNote(QString projectId, QString eventId, QString noteId);
+// Takes the conversation's entry out of the event; media its import added stay.
+QCoro::Task<bool> removeConversation(QString projectId, QString eventId, QString conversationId);
 
 }  // namespace eventchanges

@@ -324,6 +324,48 @@ TEST_F(Conversations, TheListDeletesOnlyOnConfirmation) {
     EXPECT_EQ(stored()["conversations"][0]["id"], "b");
 }
 
+// Deleting a conversation takes out its entry and nothing else: keys of the
+// stored event that the screen's record does not know stay exactly as stored.
+TEST_F(Conversations, DeletingAConversationKeepsEveryOtherStoredKey) {
+    struct Kept {
+        const char* key;
+        Json value;
+    };
+    const Kept kept[] = {
+        {"mood", "calm"},
+        {"location", Json{{"lat", 41.4}, {"lon", 2.17}}},
+        {"weather", nullptr},
+        {"tags", Json::array({"sea", "sun"})},
+    };
+    Json e = stored();
+    for (const Kept& k : kept) e[k.key] = k.value;
+    e["conversations"] = Json::array({Json{{"id", "a"}, {"name", "Chat a"}, {"source", "sms"}, {"messages", Json::array()}},
+                                      Json{{"id", "b"}, {"name", "Chat b"}, {"source", "other"}, {"starred", true},
+                                           {"messages", Json::array()}}});
+    Json p = *StorageService::Blocking::loadProject(projectId);
+    p["events"][0] = e;
+    StorageService::Blocking::saveProject(p);
+    event = Event::fromJson(stored());
+
+    ConversationsScreen* s = openList();
+    ASSERT_EQ(s->conversations().size(), 2u);
+    QTest::mouseClick(s->card(0)->findChild<QToolButton*>("deleteConversation"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return ui::openDialog() != nullptr; }));
+    QTest::mouseClick(ui::openDialog()->findChild<QPushButton*>("actionButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return s->conversations().size() == 1; }));
+
+    const Json after = stored();
+    for (const Kept& k : kept) {
+        SCOPED_TRACE(k.key);
+        ASSERT_TRUE(after.contains(k.key));
+        EXPECT_EQ(after[k.key], k.value);
+    }
+    ASSERT_EQ(after["conversations"].size(), 1u);
+    EXPECT_EQ(after["conversations"][0], e["conversations"][1]) << "the other conversation as stored";
+    EXPECT_NE(after["updatedAt"], e["updatedAt"]);
+    EXPECT_EQ(s->conversations()[0].id, "b");
+}
+
 TEST_F(Conversations, TheSharedFileIsFiledIntoTheChosenEvent) {
     zf::writeZip(file("shared.zip"), {{"chat.txt", kChat}});
     auto* share = new ShareTargetScreen("C:\\Users\\me\\shared.zip");

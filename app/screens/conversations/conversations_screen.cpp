@@ -1,11 +1,11 @@
 #include "screens/conversations/conversations_screen.h"
 
-#include "models/timestamps.h"
 #include "screens/conversations/add_conversation_screen.h"
 #include "screens/conversations/conversation_detail_screen.h"
 #include "screens/conversations/message_list.h"
 #include "screens/screen_factories.h"
 #include "services/async.h"
+#include "services/event_changes.h"
 #include "services/storage_service.h"
 #include "services/translations.h"
 #include "widgets/dialogs.h"
@@ -177,19 +177,8 @@ QCoro::Task<void> ConversationsScreen::_deleteConversation(Conversation conversa
     const QString message = QLatin1Char('"') + conversation.name + QStringLiteral("\" \u2014 ") + T::get("deleteEventConfirm");
     const bool yes = co_await ui::confirm(this, T::get("deleteEvent"), message, T::get("delete"), T::get("cancel"), true);
     if (!self || !yes) co_return;
-    // The stored event, so a change made elsewhere since is kept.
-    const std::optional<Project> project = co_await StorageService::loadProject(projectId_);
-    if (!self) co_return;
-    std::optional<Event> stored = storedEvent(project, currentEvent_.id);
-    if (!stored) co_return;
-    Json kept = Json::array();
-    const std::string id = conversation.id.toStdString();
-    for (const Json& m : stored->conversations)
-        if (!(m.is_object() && m.contains("id") && m["id"].is_string() && m["id"].get<std::string>() == id))
-            kept.push_back(m);
-    stored->conversations = std::move(kept);
-    stored->updatedAt = timestamps::nowText();
-    co_await StorageService::updateEventInProject(projectId_, *stored);
+    // Only the entry goes: every other key of the stored event stays as stored.
+    co_await eventchanges::removeConversation(projectId_, currentEvent_.id, conversation.id);
     if (!self) co_return;
     co_await _reloadEvent();
 }
