@@ -113,28 +113,34 @@ QCoro::Task<bool> appendItem(QString projectId, QString eventId, QString key, Js
     co_return co_await change(projectId, eventId, std::move(append));
 }
 
-QCoro::Task<bool> replaceItem(QString projectId, QString eventId, QString key, Json item) {
+QCoro::Task<std::optional<Json>> editItem(QString projectId, QString eventId, QString key, Json shown, Json edited) {
     const std::string k = key.toStdString();
-    const std::string itemId = item.is_object() && item.contains("id") && item["id"].is_string()
-                                   ? item["id"].get<std::string>()
+    const std::string itemId = shown.is_object() && shown.contains("id") && shown["id"].is_string()
+                                   ? shown["id"].get<std::string>()
                                    : std::string();
-    auto job = [projectId, eventId, k, itemId, item] {
+    Json changes = Json::object();
+    if (edited.is_object())
+        for (auto it = edited.begin(); it != edited.end(); ++it)
+            if (!shown.is_object() || !shown.contains(it.key()) || shown[it.key()] != it.value())
+                changes[it.key()] = it.value();
+    changes.erase("id");
+    auto job = [projectId, eventId, k, itemId, changes]() -> std::optional<Json> {
         // Only a stored item is edited: nothing is written when it is gone.
-        bool found = false;
-        bool stored = changeBlocking(projectId, eventId, [&](Json& e) {
+        std::optional<Json> after;
+        const bool stored = changeBlocking(projectId, eventId, [&](Json& e) {
             for (Json& m : listIn(e, k)) {
                 if (!idIs(m, itemId)) continue;
-                for (auto it = item.begin(); it != item.end(); ++it) m[it.key()] = it.value();
-                found = true;
+                for (auto it = changes.begin(); it != changes.end(); ++it) m[it.key()] = it.value();
+                if (!after) after = m;
             }
-            if (!found) throw std::logic_error("no such item");
+            if (!after) throw std::logic_error("no such item");
         });
-        return stored && found;
+        return stored ? after : std::nullopt;
     };
     try {
         co_return co_await StorageService::_synchronized(std::move(job));
     } catch (const std::logic_error&) {
-        co_return false;
+        co_return std::nullopt;
     }
 }
 

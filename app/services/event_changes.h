@@ -33,9 +33,13 @@ QCoro::Task<bool> applyEdit(QString projectId, Event edited);
 QCoro::Task<std::optional<std::vector<Json>>> loadItems(QString projectId, QString eventId, QString key);
 // Appends item to the stored list.
 QCoro::Task<bool> appendItem(QString projectId, QString eventId, QString key, Json item);
-// Writes item's keys over the stored map with the same "id"; the map's other
-// stored keys stay. Answers false when no stored item has that id.
-QCoro::Task<bool> replaceItem(QString projectId, QString eventId, QString key, Json item);
+// An edit of the item shown (the screen's copy): only the keys in which
+// edited differs from shown are written over the stored map with shown's
+// "id"; the map's other keys stay, so a field left as it was shown never
+// writes an older copy back over a newer stored value. Answers the stored
+// map after the change; nothing when the item, its event or its project is
+// no longer stored.
+QCoro::Task<std::optional<Json>> editItem(QString projectId, QString eventId, QString key, Json shown, Json edited);
 // Removes every stored map with itemId, then deletes the removed items' files
 // that lie in the media folders and that no stored item of any project still
 // names.

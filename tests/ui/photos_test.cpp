@@ -330,6 +330,79 @@ TEST_F(PhotoScreens, AddOpenPageZoomCommentAndDelete) {
     EXPECT_EQ(storedEvent()["mainNote"], "m");
 }
 
+// A comment saved in the viewer is what the grid hands the viewer next time,
+// and a Save there over an unchanged comment keeps the stored one.
+TEST_F(PhotoScreens, ACommentSavedInTheViewerIsWhatTheGridOpensAgain) {
+    Json p = project();
+    p["events"][0]["photos"] = Json::array({Json{{"id", "a"}, {"path", jpeg.toStdString()}, {"comment", "old"}},
+                                            Json{{"id", "b"}, {"path", png.toStdString()}, {"comment", "other"}}});
+    StorageService::Blocking::saveProject(p);
+    PhotosScreen* s = openGrid();
+    ASSERT_EQ(s->itemCount(), 2);
+    auto openCell = [&](int row) {
+        QTest::mouseClick(s->grid()->viewport(), Qt::LeftButton, {}, cellRect(s, row).center());
+        return qobject_cast<PhotoDetailScreen*>(nav.top());
+    };
+    PhotoDetailScreen* v = openCell(0);
+    ASSERT_NE(v, nullptr);
+    v->commentField()->setPlainText("  saved in the viewer ");
+    QTest::mouseClick(v->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !v->saving() && storedPhotos()[0]["comment"] == "saved in the viewer"; }));
+    QTest::keyClick(v, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return nav.top() == s; }));
+    EXPECT_EQ(s->items()[0].comment, "saved in the viewer");
+
+    v = openCell(0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->commentField()->toPlainText(), "saved in the viewer");
+    QTest::mouseClick(v->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !v->saving(); }));
+    QTest::qWait(20);
+    EXPECT_EQ(storedPhotos()[0]["comment"], "saved in the viewer");
+    EXPECT_EQ(storedPhotos()[1]["comment"], "other");
+}
+
+// The viewer's Save writes the comment only where the user changed it: a
+// comment left as shown never goes back over one stored meanwhile, and the
+// viewer then shows the stored one.
+TEST_F(PhotoScreens, TheViewersSaveNeverWritesBackAnOlderComment) {
+    struct Case {
+        const char* name;
+        const char* storedMeanwhile;  // nullptr: nothing changed elsewhere
+        const char* typed;            // nullptr: the field is left as shown
+        const char* stored, *shown;
+    };
+    const Case cases[] = {
+        {"typed, nothing stored meanwhile", nullptr, " typed ", "typed", "typed"},
+        {"left as shown, nothing stored meanwhile", nullptr, nullptr, "old", "old"},
+        {"left as shown, newer stored meanwhile", "newer", nullptr, "newer", "newer"},
+        {"typed over a newer one stored meanwhile", "newer", "typed", "typed", "typed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json p = project();
+        p["events"][0]["photos"] = Json::array({Json{{"id", "a"}, {"path", jpeg.toStdString()}, {"comment", "old"}}});
+        StorageService::Blocking::saveProject(p);
+        auto* v = new PhotoDetailScreen(Photo::fromJson(storedPhotos()[0]), projectId, Event::fromJson(storedEvent()));
+        nav.pushNoWait(v);
+        std::optional<Photo> told;
+        QObject::connect(v, &PhotoDetailScreen::saved, v, [&](const Photo& ph) { told = ph; });
+        if (c.storedMeanwhile) {
+            Json q = project();
+            q["events"][0]["photos"][0]["comment"] = c.storedMeanwhile;
+            StorageService::Blocking::saveProject(q);
+        }
+        if (c.typed) v->commentField()->setPlainText(c.typed);
+        QTest::mouseClick(v->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return told.has_value(); }));
+        EXPECT_EQ(storedPhotos()[0]["comment"], c.stored);
+        EXPECT_EQ(v->commentField()->toPlainText(), c.shown);
+        EXPECT_EQ(told->comment, c.stored) << "the grid is told what is stored";
+        nav.popScreen(v);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(PhotoScreens, TheGridHasFiveColumnsOnlyAboveSixHundredPixels) {
     struct Row {
         int width, columns;

@@ -1,6 +1,7 @@
 // The videos pager and its add form, end to end against the stored project.
 #include "media_screens_fixture.h"
 #include "screens/media/add_video_screen.h"
+#include "screens/media/media_list_screen.h"
 #include "screens/media/media_card.h"
 #include "screens/media/videos_screen.h"
 #include "screens/screen_factories.h"
@@ -122,6 +123,61 @@ TEST_F(VideosScreenTest, AddPageEditAndDeleteStoreTheVideosList) {
     EXPECT_EQ(stored("videos")[0]["name"], "clip");
     EXPECT_EQ(s->index(), 0);
     expectOnlyChanged(before, "videos");
+}
+
+// The edit dialogs of videos, audios and documents start from the screen's
+// copy. A field the user leaves as it was shown is not written back, so a
+// newer value stored meanwhile stays, and the card then shows what is stored;
+// a field the user changes is written.
+TEST_F(VideosScreenTest, EditDialogsNeverWriteBackAnOlderText) {
+    struct Case {
+        const char* name;
+        const char* kind;
+        Screen* (*make)(const QString&, const Event&);
+        int commentField;  // the comment's index in the dialog
+        bool typeComment;  // the user types a comment (else only the name)
+        const char* storedComment;
+    };
+    const Case cases[] = {
+        {"video, name edited", "videos", makeVideosScreen, 1, false, "newer"},
+        {"audio, name edited", "audios", makeAudiosScreen, 1, false, "newer"},
+        {"document, name edited", "documents", makeDocumentsScreen, 1, false, "newer"},
+        {"video, comment typed", "videos", makeVideosScreen, 1, true, "typed"},
+        {"document, comment typed", "documents", makeDocumentsScreen, 1, true, "typed"},
+    };
+    auto setField = [](int i, const QString& text) {
+        QWidget* f = ui::openDialog()->findChild<QWidget*>(QStringLiteral("editField%1").arg(i));
+        if (auto* line = qobject_cast<QLineEdit*>(f)) line->setText(text);
+        else if (auto* box = qobject_cast<QPlainTextEdit*>(f)) box->setPlainText(text);
+        else ADD_FAILURE() << "no field " << i;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeItems(c.kind, Json::array({Json{{"id", "i1"}, {"path", "/gone/file.bin"}, {"name", "first.bin"},
+                                             {"comment", "old"}, {"duration", "00:00"}, {"extension", "bin"},
+                                             {"description", "d"}, {"registeredAt", "2024-01-01T10:00:00.000"}}}));
+        auto* s = open(static_cast<MediaListScreen*>(c.make(projectId, event())));
+        ASSERT_EQ(s->itemCount(), 1);
+        // Stored meanwhile, while the screen still shows "old".
+        Json p = project();
+        p["events"][0][c.kind][0]["comment"] = "newer";
+        StorageService::Blocking::saveProject(p);
+
+        QWidget* card = s->findChild<QWidget*>("pagerCard");
+        ASSERT_NE(card, nullptr);
+        QTest::mouseClick(card->findChild<QToolButton*>("editItem"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([] { return ui::openDialog() != nullptr; }));
+        setField(0, "renamed.bin");
+        if (c.typeComment) setField(c.commentField, " typed ");
+        answerDialog(true);
+        ASSERT_TRUE(waitUntil([&] { return stored(c.kind)[0]["name"] == "renamed.bin"; }));
+        EXPECT_EQ(stored(c.kind)[0]["comment"], c.storedComment);
+        EXPECT_EQ(stored(c.kind)[0]["description"], "d");
+        EXPECT_TRUE(waitUntil([&] { return cardLine(s->findChild<QWidget*>("pagerCard"), "comment") == c.storedComment; }))
+            << "the card shows what is stored";
+        nav.popScreen(s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(VideosScreenTest, AVideoWhoseFileIsGoneIsShownAndSaysSoWhenPlayed) {

@@ -3,6 +3,7 @@
 // delete and edit dialogs, the empty state and the bar's add button.
 #pragma once
 
+#include "models/json.h"
 #include "models/timestamps.h"
 
 #include <QColor>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -59,6 +61,17 @@ std::optional<Item> fromResult(const QVariant& result) {
     auto item = result.value<std::shared_ptr<Item>>();
     if (!item) return std::nullopt;
     return *item;
+}
+
+// The item as stored after an edit; fallback when the stored map cannot be
+// read as one (it was written all the same).
+template <class Item>
+Item storedOr(const Json& stored, const Item& fallback) {
+    try {
+        return Item::fromJson(stored);
+    } catch (const std::exception&) {
+        return fallback;
+    }
 }
 
 // Delete question: "deleteEventConfirm", with the item's name quoted when

@@ -102,7 +102,8 @@ QCoro::Task<QVariant> MediaListScreen::_pushAdd() {
     co_return answer;
 }
 
-QCoro::Task<bool> MediaListScreen::_tellIfFailed(QCoro::Task<bool> change) {
+template <typename Answer>
+QCoro::Task<Answer> MediaListScreen::_tellIfFailed(QCoro::Task<Answer> change) {
     Alive<MediaListScreen> self = this;
     try {
         co_return co_await std::move(change);
@@ -110,7 +111,7 @@ QCoro::Task<bool> MediaListScreen::_tellIfFailed(QCoro::Task<bool> change) {
         qWarning() << "storing the media change failed:" << e.what();
         if (self) ui::PageFrame::message(T::get("errorTitle"), ui::MessageKind::error);
     }
-    co_return false;
+    co_return Answer{};
 }
 
 QCoro::Task<bool> MediaListScreen::_storeAppend(Json item) {
@@ -118,8 +119,9 @@ QCoro::Task<bool> MediaListScreen::_storeAppend(Json item) {
     co_return co_await _tellIfFailed(std::move(change));
 }
 
-QCoro::Task<bool> MediaListScreen::_storeReplace(Json item) {
-    auto change = eventchanges::replaceItem(projectId_, event_.id, QString::fromLatin1(kind_.key), std::move(item));
+QCoro::Task<std::optional<Json>> MediaListScreen::_storeEdit(Json shown, Json edited) {
+    auto change =
+        eventchanges::editItem(projectId_, event_.id, QString::fromLatin1(kind_.key), std::move(shown), std::move(edited));
     co_return co_await _tellIfFailed(std::move(change));
 }
 

@@ -70,13 +70,15 @@ protected:
     // The stored changes. Each tells the user when storing fails and answers
     // whether the change was stored (false too when the event is gone).
     QCoro::Task<bool> _storeAppend(Json item);
-    QCoro::Task<bool> _storeReplace(Json item);
+    // The edit of the item as shown; answers the item as stored after it.
+    QCoro::Task<std::optional<Json>> _storeEdit(Json shown, Json edited);
     QCoro::Task<bool> _storeRemove(QString itemId);
 
     ui::PageFrame frame_;
 
 private:
-    QCoro::Task<bool> _tellIfFailed(QCoro::Task<bool> change);
+    template <typename Answer>
+    QCoro::Task<Answer> _tellIfFailed(QCoro::Task<Answer> change);
 
     QString projectId_;
     Event event_;
@@ -132,10 +134,12 @@ public:
         const std::optional<QStringList> texts = co_await media::editDialog(this, title, fields);
         if (!texts || !self) co_return;
         const Item edited = apply(item, *texts);
-        const bool stored = co_await _storeReplace(edited.toJson());
+        const std::optional<Json> stored = co_await _storeEdit(item.toJson(), edited.toJson());
         if (!self || !stored) co_return;
+        // What is stored now: a field left alone may hold a newer value than ours.
+        const Item now = media::storedOr(*stored, edited);
         for (Item& i : items_)
-            if (i.id == edited.id) i = edited;
+            if (i.id == now.id) i = now;
         refresh();
         Q_EMIT changed();
     }

@@ -351,15 +351,14 @@ QCoro::Task<void> PhotoDetailScreen::_saveComment() {
     save_->setEnabled(false);
     save_->setText(QString());
     spinner_->show();
-    Photo edited = currentPhoto_;
+    const Photo shown = currentPhoto_;
+    Photo edited = shown;
     edited.comment = comment_->toPlainText().trimmed();
-    for (Photo& p : photos_)
-        if (p.id == edited.id) p = edited;
-    currentPhoto_ = edited;
-    bool stored = false;
+    std::optional<Json> stored;
     bool failed = false;
     try {
-        stored = co_await eventchanges::replaceItem(projectId_, currentEvent_.id, QStringLiteral("photos"), edited.toJson());
+        stored = co_await eventchanges::editItem(projectId_, currentEvent_.id, QStringLiteral("photos"), shown.toJson(),
+                                                 edited.toJson());
     } catch (const std::exception& e) {
         qWarning() << "storing the photo's comment failed:" << e.what();
         failed = true;
@@ -370,11 +369,20 @@ QCoro::Task<void> PhotoDetailScreen::_saveComment() {
     save_->setText(T::get("saveMainNote"));
     spinner_->hide();
     if (stored) {
+        // The photo as stored now: a comment left as shown is not written, and
+        // the stored one (perhaps newer) is what the viewer shows from here on.
+        const Photo now = media::storedOr(*stored, edited);
+        for (Photo& p : photos_)
+            if (p.id == now.id) p = now;
+        if (currentPhoto_.id == now.id) {
+            currentPhoto_ = now;
+            if (comment_->toPlainText().trimmed() == edited.comment) comment_->setPlainText(now.comment);
+        }
         Json list = Json::array();
         for (const Photo& p : photos_) list.push_back(p.toJson());
         currentEvent_.photos = list;
         ui::PageFrame::message(T::get("mainNoteSaved"), ui::MessageKind::success);
-        Q_EMIT saved();
+        Q_EMIT saved(now);
     } else if (failed) {
         ui::PageFrame::message(T::get("errorTitle"), ui::MessageKind::error);
     }

@@ -98,7 +98,8 @@ public:
 
 Q_SIGNALS:
     void pictureShown();
-    void saved();
+    // A comment was stored; photo is the photo as stored after it.
+    void saved(const Photo& photo);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -1,6 +1,7 @@
 #include "screens/media/photos_screen.h"
 
 #include "screens/media/add_photo_screen.h"
+#include "screens/media/photo_detail_screen.h"
 #include "screens/screen_factories.h"
 #include "services/translations.h"
 #include "widgets/navigator.h"
@@ -248,7 +249,21 @@ void PhotosScreen::openPhoto(int row) {
     Json photos = Json::array();
     for (const Photo& p : items_) photos.push_back(p.toJson());
     shown.photos = photos;
-    if (Screen* viewer = makePhotoDetailScreen(projectId(), shown, row)) navigator()->pushNoWait(viewer);
+    Screen* viewer = makePhotoDetailScreen(projectId(), shown, row);
+    if (!viewer) return;
+    // The grid does not reload when the viewer closes: it takes each photo the
+    // viewer stores, so opening it again shows the stored comment.
+    if (auto* detail = qobject_cast<PhotoDetailScreen*>(viewer))
+        connect(detail, &PhotoDetailScreen::saved, this, [this](const Photo& stored) {
+            bool found = false;
+            for (Photo& p : items_)
+                if (p.id == stored.id) {
+                    p = stored;
+                    found = true;
+                }
+            if (found) refresh();
+        });
+    navigator()->pushNoWait(viewer);
 }
 
 Screen* makePhotosScreen(const QString& projectId, const Event& event) { return new PhotosScreen(projectId, event); }
