@@ -114,8 +114,13 @@ QCoro::Task<void> AppLifecycle::_onSharedFile() {
     if (!s) co_return;  // nowhere to file it in this build: leave it pending
     openingSharedFile_ = true;
     pendingSharedFile().setValue(std::nullopt);
-    // Whatever screen is on top; the screen under it reloads when it returns.
-    co_await app_->navigator()->push(s);
+    // Over whatever screen is on top. None of the screens under it opened it,
+    // so none reloads on its own when it closes: after a save each is told.
+    const QVariant saved = co_await app_->navigator()->push(s);
     if (!self) co_return;
     openingSharedFile_ = false;
+    if (!saved.toBool() || !app_) co_return;
+    Navigator* nav = app_->navigator();
+    for (int i = 0; i < nav->count(); ++i)
+        if (auto* below = qobject_cast<Screen*>(nav->widget(i))) below->reloadStored();
 }

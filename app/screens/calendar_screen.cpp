@@ -263,4 +263,6 @@ void CalendarScreen::retranslate() {
         count_->setText(T::get("noEventsDay"));
 }
 
+void CalendarScreen::reloadStored() { async::detach(_loadEvents()); }
+
 Screen* makeCalendarScreen(const QString& projectId) { return new CalendarScreen(projectId); }

@@ -51,6 +51,7 @@ public:
     int loads() const { return loads_; }
 
     void retranslate() override;
+    void reloadStored() override;
 
 Q_SIGNALS:
     void loaded();

@@ -228,6 +228,8 @@ void RemindersScreen::retranslate() {
     build();
 }
 
+void RemindersScreen::reloadStored() { async::detach(_load()); }
+
 void RemindersScreen::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F5) {
         async::detach(_load());

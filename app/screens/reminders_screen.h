@@ -78,6 +78,7 @@ public:
     QCoro::Task<void> _load();
     QCoro::Task<void> _open(Row row);
     void retranslate() override;
+    void reloadStored() override;
 
 Q_SIGNALS:
     void loaded();

@@ -28,6 +28,11 @@ public:
     virtual void retranslate() {}
     // Called when a screen pushed on top of this one has been popped.
     virtual void onReturned() {}
+    // Something stored changed under this screen through a screen it did not
+    // open (the chat chooser over any screen): read again what it shows, as
+    // it does when a screen it opened returns. Screens that show nothing
+    // stored, or keep what they show on purpose, leave it.
+    virtual void reloadStored() {}
     // Called each time the screen becomes the top of the stack.
     virtual void onShown() {}
 

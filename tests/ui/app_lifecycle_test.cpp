@@ -3,7 +3,11 @@
 // behind the close button, and the back request at the bottom.
 #include "app_lifecycle.h"
 #include "app_root.h"
+#include "screens/conversations/add_conversation_screen.h"
+#include "screens/conversations/conversations_screen.h"
 #include "screens/conversations/share_target_screen.h"
+#include "screens/events/event_detail_screen.h"
+#include "screens/screen_factories.h"
 #include "services/backup_service.h"
 #include "services/backup_settings.h"
 #include "services/settings_controllers.h"
@@ -16,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -171,4 +176,73 @@ TEST_F(Lifecycle, AFileHandedToTheAppReachesTheChooser) {
     AppLifecycle::instance()->homeReady();
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<ShareTargetScreen*>(app->navigator()->top()) != nullptr; }));
     EXPECT_FALSE(pendingSharedFile().value());  // taken, so it opens once
+}
+
+// A chat filed through the chooser into the event shown beneath it: the
+// screen under the chooser shows what is stored once the chooser closes,
+// though it did not open it. Left without saving, nothing changed.
+TEST_F(Lifecycle, TheScreenUnderTheChooserShowsTheFiledChat) {
+    const QString path = storage.home() + QStringLiteral("/handed.txt");
+    testsupport::writeFile(path, QByteArrayLiteral("12/05/2023, 10:15 - Ana: Hola\n12/05/2023, 10:16 - Luis: Hi\n"));
+    const std::vector<Project> projects = QCoro::waitFor(StorageService::loadProjects());
+    ASSERT_EQ(projects.size(), 1u);
+    const QString projectId = json::textOr(projects[0], "id");
+
+    enum class Under { eventPage, conversationList };
+    struct Case {
+        const char* name;
+        Under under;
+        bool save;
+        int shown;
+    };
+    const Case cases[] = {
+        {"event page, chat saved", Under::eventPage, true, 3},
+        {"conversation list, chat saved", Under::conversationList, true, 3},
+        {"event page, chooser left", Under::eventPage, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json p = *StorageService::Blocking::loadProject(projectId);
+        p["events"] = Json::array({Json{{"id", "1700000000000"}, {"title", "Boda"}, {"description", ""},
+                                        {"eventDate", "2024-01-01T10:00:00.000"}, {"registeredAt", "2024-01-01T10:00:00.000"},
+                                        {"updatedAt", "2024-01-01T10:00:00.000"},
+                                        {"conversations", Json::array({Json{{"id", "c1"}, {"name", "Uno"}},
+                                                                        Json{{"id", "c2"}, {"name", "Dos"}}})}}});
+        StorageService::Blocking::saveProject(p);
+        const Event event = Event::fromJson(p["events"][0]);
+        start();
+        Screen* under = c.under == Under::eventPage ? makeEventDetailScreen(projectId, event, 0)
+                                                    : makeConversationsScreen(projectId, event);
+        app->navigator()->pushNoWait(under);
+        auto shown = [&]() -> int {
+            if (auto* list = qobject_cast<ConversationsScreen*>(under)) return list->loaded() ? int(list->conversations().size()) : -1;
+            QWidget* card = under->findChild<QWidget*>("card_conversations");
+            QLabel* badge = card ? card->findChild<QLabel*>("cardBadge") : nullptr;
+            return badge ? badge->text().toInt() : -1;
+        };
+        ASSERT_TRUE(waitUntil([&] { return shown() == 2; }));
+
+        pendingSharedFile().setValue(path);
+        AppLifecycle::instance()->homeReady();
+        ShareTargetScreen* chooser = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (chooser = qobject_cast<ShareTargetScreen*>(app->navigator()->top())) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return !chooser->loading(); }));
+        if (c.save) {
+            auto rows = chooser->findChildren<QPushButton*>("eventRow");
+            ASSERT_EQ(rows.size(), 1);
+            QTest::mouseClick(rows[0], Qt::LeftButton);
+            auto* add = qobject_cast<AddConversationScreen*>(app->navigator()->top());
+            ASSERT_NE(add, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return add->result().has_value(); }));
+            QTest::mouseClick(add->saveButton(), Qt::LeftButton);
+        } else {
+            QTest::keyClick(chooser, Qt::Key_Escape);
+        }
+        ASSERT_TRUE(waitUntil([&] { return app->navigator()->top() == under; }));
+        const int stored = int((*StorageService::Blocking::loadProject(projectId))["events"][0]["conversations"].size());
+        EXPECT_EQ(stored, c.shown);
+        EXPECT_TRUE(waitUntil([&] { return shown() == c.shown; })) << "shows " << shown() << ", stored " << stored;
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

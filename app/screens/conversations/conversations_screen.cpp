@@ -189,6 +189,8 @@ void ConversationsScreen::retranslate() {
     rebuild();
 }
 
+void ConversationsScreen::reloadStored() { async::detach(_reloadEvent()); }
+
 void ConversationsScreen::rebuild() {
     const ui::Colors& c = ui::Theme::instance().colors();
     add_->setIcon(ui::icon(QStringLiteral("add"), c.topBarForeground, 24));

@@ -44,6 +44,7 @@ public:
     static QString _datePart(const QString& text);
 
     void retranslate() override;
+    void reloadStored() override;
 
 Q_SIGNALS:
     void loadedChanged();

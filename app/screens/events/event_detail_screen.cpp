@@ -204,6 +204,8 @@ void EventDetailScreen::retranslate() {
     rebuild();
 }
 
+void EventDetailScreen::reloadStored() { async::detach(_reloadEvent()); }
+
 void EventDetailScreen::_onTick() {
     if (currentTab() == remindersTab) buildReminderTab();
 }

@@ -61,6 +61,7 @@ public:
     void _onTick();
 
     void retranslate() override;
+    void reloadStored() override;
 
 Q_SIGNALS:
     void reloaded();

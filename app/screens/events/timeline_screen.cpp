@@ -573,6 +573,8 @@ void TimelineScreen::retranslate() {
     if (!events_.empty()) async::detach(rebuildItems());
 }
 
+void TimelineScreen::reloadStored() { async::detach(loadEvents()); }
+
 QCoro::Task<void> TimelineScreen::rebuildItems() {
     Alive<TimelineScreen> self = this;
     const int generation = ++generation_;

@@ -92,6 +92,7 @@ public:
 
     bool handleBack() override;
     void retranslate() override;
+    void reloadStored() override;
 
 Q_SIGNALS:
     void loaded();

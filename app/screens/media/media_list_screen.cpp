@@ -65,6 +65,8 @@ void MediaListScreen::retranslate() {
     refresh();
 }
 
+void MediaListScreen::reloadStored() { async::detach(_load()); }
+
 QCoro::Task<void> MediaListScreen::_load() {
     Alive<MediaListScreen> self = this;
     std::optional<std::vector<Json>> maps;

@@ -48,6 +48,7 @@ public:
     virtual int itemCount() const = 0;
 
     void retranslate() override;
+    void reloadStored() override;
 
 Q_SIGNALS:
     void loaded();

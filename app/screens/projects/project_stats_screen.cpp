@@ -57,6 +57,8 @@ void ProjectStatsScreen::retranslate() {
     build();
 }
 
+void ProjectStatsScreen::reloadStored() { async::detach(_loadStats()); }
+
 QString ProjectStatsScreen::shownValue(const QString& key) const {
     const auto* value = frame_->column()->findChild<QLabel*>(QStringLiteral("value:") + key);
     return value ? value->text() : QString();

@@ -27,6 +27,7 @@ public:
     QString shownValue(const QString& key) const;
 
     void retranslate() override;
+    void reloadStored() override;
 
 Q_SIGNALS:
     void loaded();
