@@ -4,7 +4,7 @@
 # Runs its own virtual display (DISPLAY_NUM, :11 by default).
 #
 #   scripts/screenshots_photos.sh           every shot
-#   scripts/screenshots_photos.sh NAME...   only those (photos_light, viewer_dark, ...)
+#   scripts/screenshots_photos.sh NAME...   only those (photos_light, viewer_dark, viewer_saved_light, ...)
 #
 # PNGs go to build/screenshots/ (OUT overrides).
 set -euo pipefail
@@ -26,7 +26,7 @@ trap 'kill $XVFB 2>/dev/null || true; rm -rf "$DATA"' EXIT
 sleep 1
 
 # One project whose event holds six photos (two of each format) and one
-# whose file is gone, reached through the reminders list.
+# whose file is gone, reached through its timeline.
 make_project() {
     local id=7b8c0001-2c3d-4e5f-8a9b-0c1d2e3f4a5b
     mkdir -p "$DATA/projects" "$DATA/pictures"
@@ -48,8 +48,10 @@ make_project() {
 }
 make_project
 
-# System menu, "My reminders", the reminder: the event; its content tab; the photos card.
-TO_PHOTOS="1173,30 1090,179 640,146 213,86 640,150"
+# The project's card, then the timeline's first row (a photo).
+TO_PHOTOS="400,116 640,221"
+# In the viewer: a comment typed into the field and saved.
+SAVE_COMMENT="640,605 type:Dunes key:space type:at key:space type:dusk 640,679 wait:1"
 
 selected() {
     [ ${#SELECTED[@]} -eq 0 ] && return 0
@@ -101,6 +103,10 @@ shot photos_dark dark "$TO_PHOTOS"
 # The second cell opens the viewer.
 shot viewer_light light "$TO_PHOTOS 400,200"
 shot viewer_dark dark "$TO_PHOTOS 400,200"
+# A comment saved in the viewer, back to the grid, the same photo opened again:
+# the viewer shows the stored comment.
+shot viewer_saved_light light "$TO_PHOTOS 400,200 $SAVE_COMMENT key:Escape wait:4 400,200"
+shot viewer_saved_dark dark "$TO_PHOTOS 400,200 $SAVE_COMMENT key:Escape wait:4 400,200"
 # The add form.
 shot add_photo_light light "$TO_PHOTOS 1230,30"
 shot add_photo_dark dark "$TO_PHOTOS 1230,30"

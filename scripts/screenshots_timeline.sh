@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Pictures of the timeline, its event menu, the new-event form, the project
-# calendar, the videos, documents and audios pagers with their add forms, and
+# Pictures of the timeline (also of an album of photos taken at one moment),
+# its event menu, the new-event form, the project calendar, the videos,
+# documents and audios pagers with their add forms, and
 # the export screen, with prepared projects, in light and dark. These screens
 # lie behind the project list, so tools/screen_shots renders them directly in
 # the application's root instead of clicking through the program.

@@ -1,4 +1,5 @@
-// Pictures of the timeline and the calendar of a prepared project, in the
+// Pictures of the timeline (one with rows of one moment) and the calendar of
+// prepared projects, and more screens behind the project list, in the
 // application's root (style sheet, theme), without clicking through the
 // screens before them.
 //
@@ -168,6 +169,23 @@ void prepareArchivedProject() {
     QCoro::waitFor(StorageService::saveImportedProject(project));
 }
 
+// An album shot at one moment: 150 photos with the same time, numbered in
+// stored order, so the timeline shows whether ties keep that order.
+QString prepareAlbumProject() {
+    const QString id = ids::newProjectId();
+    const std::string moment = at(2, 19, 30);
+    Json photos = Json::array();
+    for (int n = 1; n <= 150; ++n)
+        photos.push_back({{"id", std::to_string(1709650100000LL + n)}, {"comment", "Shot " + std::to_string(n)},
+                          {"registeredAt", moment}});
+    Json event = {{"id", "3001"}, {"title", "Harbour fireworks"}, {"description", "All 150 frames of the burst"},
+                  {"eventDate", moment}, {"registeredAt", moment}, {"updatedAt", moment}, {"photos", photos}};
+    Json project = {{"id", id.toStdString()}, {"name", "Album"}, {"description", "One burst, one moment"},
+                    {"createdAt", at(5, 9, 0)}, {"updatedAt", moment}, {"events", Json::array({event})}};
+    QCoro::waitFor(StorageService::saveImportedProject(project));
+    return id;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,9 +197,15 @@ int main(int argc, char** argv) {
     QString mediaId;
     const Event mediaEvent = prepareMediaProject(&mediaId);
     prepareArchivedProject();
+    const QString albumId = prepareAlbumProject();
 
     auto timeline = [id](Navigator* nav) {
         auto* s = new TimelineScreen(id);
+        nav->removeAllAndPush(s);
+        while (s->loads() < 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    auto album = [albumId](Navigator* nav) {
+        auto* s = new TimelineScreen(albumId);
         nav->removeAllAndPush(s);
         while (s->loads() < 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
@@ -263,6 +287,8 @@ int main(int argc, char** argv) {
         {"timeline_light", false, {1000, 760}, timeline},
         {"timeline_dark", true, {1000, 760}, timeline},
         {"timeline_narrow_light", false, {460, 800}, timeline},
+        {"timeline_tied_light", false, {1000, 900}, album},
+        {"timeline_tied_dark", true, {1000, 900}, album},
         {"timeline_search_dark", true, {1000, 760}, [&](Navigator* nav) {
              timeline(nav);
              auto* s = qobject_cast<TimelineScreen*>(nav->top());
