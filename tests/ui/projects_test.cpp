@@ -212,6 +212,18 @@ protected:
         ASSERT_NE(b, nullptr) << name;
         QTest::mouseClick(b, Qt::LeftButton);
     }
+    // The theme dialog, opened as the user does: the settings menu, its theme entry.
+    static ui::Dialog* openThemeDialog(ProjectsScreen* s) {
+        clickIn(s, "settings");
+        QMenu* menu = nullptr;
+        waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+        QAction* theme = menu ? menu->findChild<QAction*>("theme") : nullptr;
+        EXPECT_NE(theme, nullptr);
+        if (!theme) return nullptr;
+        menu->close();
+        theme->trigger();
+        return waitDialog();
+    }
 
     template <typename S>
     S* waitTop() {
@@ -765,13 +777,7 @@ TEST_F(ProjectsUi, AThemeThatCannotBeSavedSaysSo) {
     ProjectsScreen* list = openList();
     QDir().mkpath(storage.root() + "/.theme.tmp");
     ui::MessageHost::instance()->dismiss();
-    clickIn(list, "settings");
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
-    QAction* theme = menu->findChild<QAction*>("theme");
-    menu->close();
-    theme->trigger();
-    ui::Dialog* d = waitDialog();
+    ui::Dialog* d = openThemeDialog(list);
     ASSERT_NE(d, nullptr);
     clickIn(d, themeController().themeMode() == ThemeMode::dark ? "theme_light" : "theme_dark");
     EXPECT_TRUE(waitUntil([&] { return message() == T::get("settingsSaveFailed"); }));
@@ -855,13 +861,7 @@ TEST_F(ProjectsUi, TheListOutlivesItsArchiveHint) {
 
         switch (c.change) {
         case Change::theme: {
-            clickIn(list, "settings");
-            QMenu* menu = nullptr;
-            ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
-            QAction* theme = menu->findChild<QAction*>("theme");
-            menu->close();
-            theme->trigger();
-            ui::Dialog* d = waitDialog();
+            ui::Dialog* d = openThemeDialog(list);
             ASSERT_NE(d, nullptr);
             clickIn(d, "theme_dark");
             ASSERT_TRUE(waitUntil([] { return themeController().themeMode() == ThemeMode::dark; }));
