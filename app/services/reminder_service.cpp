@@ -72,6 +72,15 @@ QStringList libraryCandidates() {
     return out;
 }
 
+std::exception_ptr cancelCaught(int id) {
+    try {
+        ReminderService::cancelReminderBlocking(id);
+        return nullptr;
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
 }  // namespace
 
 struct ReminderService::Plugin {
@@ -187,17 +196,23 @@ QCoro::Task<ReminderResult> ReminderService::scheduleReminder(int id, QString ti
 }
 
 QCoro::Task<void> ReminderService::cancelReminder(int id) {
-    co_await init();
-    const int rc = co_await QtConcurrent::run(&ReminderService::_cancel, id);
-    if (rc != AMB_NOTIFY_OK)
-        throw std::runtime_error("notification " + std::to_string(id) + " not cancelled, code " + std::to_string(rc));
+    const std::exception_ptr failure = co_await QtConcurrent::run(&cancelCaught, id);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void ReminderService::cancelReminderBlocking(int id) {
-    _initBlocking();
+    std::exception_ptr unavailable;
+    try {
+        _initBlocking();
+    } catch (const NotificationsUnavailable&) {
+        // The library still takes the entry out of its schedule, so that it
+        // does not ring at a start with a server.
+        unavailable = std::current_exception();
+    }
     const int rc = _cancel(id);
-    if (rc != AMB_NOTIFY_OK)
-        throw std::runtime_error("notification " + std::to_string(id) + " not cancelled, code " + std::to_string(rc));
+    if (rc == AMB_NOTIFY_OK) return;
+    if (unavailable && rc == AMB_NOTIFY_E_NOT_INITIALIZED) std::rethrow_exception(unavailable);
+    throw std::runtime_error("notification " + std::to_string(id) + " not cancelled, code " + std::to_string(rc));
 }
 
 int ReminderService::getEventReminderId(const QString& eventId, const QString& reminderId) {

@@ -41,8 +41,11 @@ public:
     // for any failure, scheduled otherwise. Never throws.
     static QCoro::Task<ReminderResult> scheduleReminder(int id, QString title, QString body, QDateTime time);
 
-    // Throws NotificationsUnavailable when there are no notifications now,
-    // std::runtime_error on any other failure.
+    // Takes the notification out of the library's schedule, also when no
+    // notification server answers now, so that it cannot ring at a later
+    // start. Throws NotificationsUnavailable when the library cannot be
+    // loaded (nothing could be taken out), std::runtime_error on any other
+    // failure.
     static QCoro::Task<void> cancelReminder(int id);
     // The same, for code that already runs off the UI thread. Thread-safe.
     static void cancelReminderBlocking(int id);

@@ -50,6 +50,15 @@ bool isAppId(const char* text) {
     });
 }
 
+// Takes one entry out of the schedule file while no worker holds it.
+bool dropFromFile(const std::string& path, int id) {
+    LoadResult loaded = loadSchedule(path);
+    if (!loaded.schedule.count(id)) return true;
+    if (loaded.damaged) keepCopy(path, path + ".damaged");
+    loaded.schedule.erase(id);
+    return saveSchedule(path, loaded.schedule);
+}
+
 class Notifier {
 public:
     int initialize(const char* appName, const char* appId, const char* guid, const char* icon);
@@ -67,9 +76,10 @@ private:
     std::mutex lifecycle_;  // one initialise or shutdown at a time
     Backend backend_;
     std::thread worker_;
-    std::string appName_, appId_, icon_, path_;
+    std::string appName_, appId_, icon_;
 
     std::mutex m_;  // everything below
+    std::string path_;  // written under both locks, read under either
     std::condition_variable cv_;
     bool running_ = false;
     bool stop_ = false;
@@ -86,13 +96,18 @@ int Notifier::initialize(const char* appName, const char* appId, const char* gui
         std::lock_guard lock(m_);
         if (running_) return AMB_NOTIFY_OK;
     }
-    if (!backend_.load()) return AMB_NOTIFY_E_NO_BACKEND;
     const std::string folder = stateFolder(appId);
     if (!makeFolders(folder)) return AMB_NOTIFY_E_STORAGE;
+    {
+        // Known from here on, so that a cancel reaches the file even when no
+        // server answers below.
+        std::lock_guard lock(m_);
+        path_ = folder + "/scheduled_notifications";
+    }
+    if (!backend_.load()) return AMB_NOTIFY_E_NO_BACKEND;
     appName_ = appName;
     appId_ = appId;
     icon_ = icon ? icon : "";
-    path_ = folder + "/scheduled_notifications";
 
     LoadResult loaded = loadSchedule(path_);
     if (loaded.damaged) keepCopy(path_, path_ + ".damaged");
@@ -132,8 +147,15 @@ int Notifier::schedule(int id, const char* title, const char* body, int64_t at) 
 }
 
 int Notifier::cancel(int id) {
+    // Not while an initialise reads the file: it would bring the entry back.
+    std::lock_guard life(lifecycle_);
     std::lock_guard lock(m_);
-    if (!running_) return AMB_NOTIFY_E_NOT_INITIALIZED;
+    if (!running_) {
+        // Without a server (or before one answered) the entry still leaves
+        // the file: otherwise it would ring at the next start.
+        if (path_.empty()) return AMB_NOTIFY_E_NOT_INITIALIZED;
+        return dropFromFile(path_, id) ? AMB_NOTIFY_OK : AMB_NOTIFY_E_STORAGE;
+    }
     if (pending_.count(id)) {
         Schedule next = pending_;
         next.erase(id);

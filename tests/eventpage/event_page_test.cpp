@@ -34,6 +34,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QSemaphore>
@@ -89,7 +90,7 @@ protected:
         static QTemporaryDir state;
         qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
         ReminderService::setLibraryPathForTesting(QStringLiteral(AMB_TEST_NOTIFICATIONS_LIBRARY));
-        startServer();
+        beforeRoot();
         languageController().setLanguage("en");
         root_ = new AmbrelithApp;
         root_->resize(1000, 800);
@@ -104,6 +105,8 @@ protected:
         languageController().setLanguage("es");
         NotificationBus::TearDown();
     }
+
+    virtual void beforeRoot() { startServer(); }
 
     Event addEvent(const QString& id, const QString& title, Event::Optional o = {},
                    const QString& date = "2024-03-05T08:15:00.000", const QString& registered = "2024-03-05T09:00:00.000") {
@@ -140,6 +143,25 @@ protected:
         QObject::connect(d, &EventDetailScreen::sheetOpened, &context, [&](ReminderSheet* s) { sheet = s; });
         QTest::mouseClick(d->page(2)->findChild<QPushButton*>("addReminder"), Qt::LeftButton);
         return sheet;
+    }
+
+    // Presses Save in a sheet that fails to set the reminder: it must stay
+    // open with the time and the note, listing and storing nothing.
+    void expectSaveKeepsTheSheet(EventDetailScreen* d, QPointer<ReminderSheet> sheet, const Event& e) {
+        const QDateTime chosen = sheet->chosen();
+        sheet->noteField()->setPlainText("Bring the papers");
+        Seen ended(d, &EventDetailScreen::reminderSaveEnded);
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return ended.hit; }, 10000));
+        QApplication::processEvents();
+        EXPECT_EQ(message(), T::get("reminderError"));
+        ASSERT_TRUE(sheet && ui::ModalSheet::current() == sheet.data()) << "the sheet closed";
+        EXPECT_EQ(sheet->chosen(), chosen);
+        EXPECT_EQ(sheet->noteField()->toPlainText(), "Bring the papers");
+        EXPECT_TRUE(sheet->saveButton()->isEnabled());
+        EXPECT_TRUE(tiles(d, true).isEmpty());
+        const Json stored = storedEvent(e.id);
+        EXPECT_FALSE(stored.is_object() && stored.contains("reminders"));
     }
 
     // Runs one reminder flow to its end.
@@ -313,21 +335,64 @@ TEST_F(EventPage, AReminderFallsDueRingsAndMovesToDone) {
     EXPECT_TRUE(d->refreshTimer()->isActive());
 }
 
-// The notification is scheduled first; when the record cannot be stored it is
-// cancelled again and the error shows instead of the success message.
-TEST_F(EventPage, AReminderForAnEventThatIsGoneIsCancelledAgain) {
-    const Event e = addEvent("1709650029123", "Dentist");
-    auto* d = openDetail(e, 2);
-    QCoro::waitFor(StorageService::deleteEventFromProject(projectId_, e.id));
-    ReminderSheet* sheet = openSheet(d);
-    ASSERT_TRUE(sheet);
-    const QDateTime soon = QDateTime::fromSecsSinceEpoch(nextSecond() + 1);
-    sheet->setChosen(soon);
-    finishFlow(d, [&] { QTest::mouseClick(sheet->saveButton(), Qt::LeftButton); });
-    EXPECT_EQ(message(), T::get("reminderError"));
-    EXPECT_TRUE(tiles(d, true).isEmpty());
-    sleepUntilMs(soon.toMSecsSinceEpoch() + 1500);
-    EXPECT_TRUE(notifiesTitled(T::get("reminder") + ": Dentist").empty()) << "an unstored reminder rang";
+// Setting a reminder fails: the sheet stays open with what was typed, and a
+// Save after the cause is gone sets it. A notification whose record cannot
+// be stored is cancelled again, so it never rings.
+TEST_F(EventPage, AReminderThatCannotBeSetKeepsTheSheetWithWhatWasTyped) {
+    const QString blocker =
+        qEnvironmentVariable("XDG_STATE_HOME") + "/" + kApplicationId + "/scheduled_notifications.tmp";
+    // Later cases schedule into the same file, whatever happens here.
+    const auto unblock = qScopeGuard([&] { QDir(blocker).removeRecursively(); });
+    struct Case {
+        const char* name;
+        const char* eventId;
+        bool fails;
+        std::function<void(const Event&)> spoil;  // before Save
+        std::function<void()> mend;               // then Save again; none: dismissed
+    };
+    const Case cases[] = {
+        {"nothing in the way", "1709650029131", false, [](const Event&) {}, nullptr},
+        {"the schedule cannot be written", "1709650029132", true, [&](const Event&) { QDir().mkpath(blocker); },
+         [&] { QDir(blocker).removeRecursively(); }},
+        {"the event is gone", "1709650029133", true,
+         [&](const Event& e) { QCoro::waitFor(StorageService::deleteEventFromProject(projectId_, e.id)); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::MessageHost::instance()->dismiss();
+        const Event e = addEvent(c.eventId, QString("Dentist ") + c.eventId);
+        const QString title = T::get("reminder") + ": " + e.title;
+        auto* d = openDetail(e, 2);
+        QPointer<ReminderSheet> sheet = openSheet(d);
+        ASSERT_TRUE(sheet);
+        const QDateTime soon = QDateTime::fromSecsSinceEpoch(nextSecond() + 3);
+        sheet->setChosen(soon);
+        c.spoil(e);
+        if (!c.fails) {
+            sheet->noteField()->setPlainText("Bring the papers");
+            finishFlow(d, [&] { QTest::mouseClick(sheet->saveButton(), Qt::LeftButton); });
+        } else {
+            ASSERT_NO_FATAL_FAILURE(expectSaveKeepsTheSheet(d, sheet, e));
+            if (c.mend) {
+                c.mend();
+                finishFlow(d, [&] { QTest::mouseClick(sheet->saveButton(), Qt::LeftButton); });
+            } else {
+                finishFlow(d, [&] { QTest::keyClick(sheet, Qt::Key_Escape); });
+            }
+        }
+        const bool set = !c.fails || c.mend;
+        QApplication::processEvents();
+        EXPECT_EQ(ui::ModalSheet::current(), nullptr);
+        if (set) {
+            EXPECT_EQ(message(), T::get("reminderScheduled") + " " + reminders::whenText(soon));
+            ASSERT_EQ(storedEvent(e.id)["reminders"].size(), 1u);
+            EXPECT_EQ(storedEvent(e.id)["reminders"][0]["note"], "Bring the papers");
+            EXPECT_EQ(tiles(d, true).size(), 1);
+        }
+        sleepUntilMs(soon.toMSecsSinceEpoch() + 1500);
+        EXPECT_EQ(notifiesTitled(title).size(), set ? 1u : 0u);
+        root_->navigator()->popScreen(d);
+    }
 }
 
 TEST_F(EventPage, RemovesPendingAndDoneReminders) {
@@ -407,9 +472,9 @@ protected:
     }
 };
 
-// Nothing can ring without notifications: the record goes, and the message
-// says why instead of claiming a cancel.
-TEST_F(EventPageWithoutNotifications, RemovingAPendingReminderRemovesTheRecordAndSaysWhy) {
+// Without the library nothing can be taken out of its schedule: the record
+// stays listed and the message says why.
+TEST_F(EventPageWithoutNotifications, RemovingAPendingReminderKeepsTheRecordAndSaysWhy) {
     const Event e = addEvent("1709650029125", "Dentist");
     const QString later = timestamps::format(QDateTime::currentDateTime().addDays(2));
     QCoro::waitFor(StorageService::addEventReminder(projectId_, e.id,
@@ -421,8 +486,82 @@ TEST_F(EventPageWithoutNotifications, RemovingAPendingReminderRemovesTheRecordAn
         ASSERT_TRUE(answerDialog(true));
     });
     EXPECT_EQ(message(), T::get("reminderNoNotifications"));
-    EXPECT_TRUE(tiles(d, true).isEmpty());
-    EXPECT_FALSE(storedEvent(e.id).contains("reminders") && !storedEvent(e.id)["reminders"].empty());
+    EXPECT_EQ(tiles(d, true).size(), 1);
+    EXPECT_EQ(storedEvent(e.id)["reminders"].size(), 1u);
+}
+
+TEST_F(EventPageWithoutNotifications, AReminderThatCannotBeScheduledKeepsTheSheet) {
+    const Event e = addEvent("1709650029126", "Dentist");
+    auto* d = openDetail(e, 2);
+    QPointer<ReminderSheet> sheet = openSheet(d);
+    ASSERT_TRUE(sheet);
+    expectSaveKeepsTheSheet(d, sheet, e);
+}
+
+// No notification server in this run (a process of its own); an earlier run
+// with a server scheduled one reminder per case, due at once. A reminder
+// removed here, or gone with its event, leaves the library's schedule too:
+// the next start with a server shows only the one kept.
+class EventPageWithoutServer : public EventPage {
+protected:
+    struct Case {
+        const char* title;  // the notification's title
+        const char* eventId;
+        enum Way { kept, removed, eventDeleted } way;
+    };
+    static constexpr Case kCases[] = {
+        {"Removed here", "1709650029141", Case::removed},
+        {"Gone with its event", "1709650029142", Case::eventDeleted},
+        {"Kept", "1709650029143", Case::kept},
+    };
+    static int notificationId(const Case& c) { return ReminderService::getEventReminderId(c.eventId, "r1"); }
+
+    void beforeRoot() override {
+        startServer();
+        dueMs_ = (nextSecond() + 1) * 1000;
+        QStringList commands{"init"};
+        for (const Case& c : kCases)
+            commands << "schedule" << QString::number(notificationId(c)) << QString::number(dueMs_ / 1000) << c.title << "b";
+        const QStringList out = client(commands, qEnvironmentVariable("XDG_STATE_HOME"));
+        ASSERT_EQ(out.size(), 4);
+        for (const QString& line : out) EXPECT_TRUE(line.endsWith(" 0")) << line.toStdString();
+        stopServer();
+    }
+    qint64 dueMs_ = 0;
+};
+
+TEST_F(EventPageWithoutServer, RemovedRemindersDoNotRingAtTheNextStart) {
+    const QString later = timestamps::format(QDateTime::currentDateTime().addDays(2));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.title);
+        const Event e = addEvent(c.eventId, c.title);
+        QCoro::waitFor(StorageService::addEventReminder(
+            projectId_, e.id, {{"id", "r1"}, {"at", later.toStdString()}, {"note", ""}, {"notificationId", notificationId(c)}}));
+        auto* d = openDetail(e, 2);
+        ASSERT_EQ(tiles(d, true).size(), 1);
+        if (c.way == Case::removed) {
+            finishFlow(d, [&] {
+                tiles(d, true)[0]->findChild<QToolButton*>("removeReminder")->click();
+                ASSERT_TRUE(answerDialog(true));
+            });
+            EXPECT_EQ(message(), T::get("reminderCancelled"));
+            EXPECT_TRUE(tiles(d, true).isEmpty());
+        } else if (c.way == Case::eventDeleted) {
+            QTest::mouseClick(d->deleteButton(), Qt::LeftButton);
+            ASSERT_TRUE(answerDialog(true));
+            ASSERT_TRUE(waitUntil([&] { return root_->navigator()->top() != d; }));
+            EXPECT_TRUE(storedEvent(e.id).is_null());
+        }
+        if (root_->navigator()->top() == d) root_->navigator()->popScreen(d);
+    }
+
+    startServer();
+    sleepUntilMs(dueMs_);
+    const QStringList next =
+        client({"init", "until", QString::number(QDateTime::currentMSecsSinceEpoch() + 700)}, qEnvironmentVariable("XDG_STATE_HOME"));
+    EXPECT_EQ(next, QStringList({"init 0", "until 0"}));
+    for (const Case& c : kCases)
+        EXPECT_EQ(notifiesTitled(c.title).size(), c.way == Case::kept ? 1u : 0u) << c.title;
 }
 
 // ---------------------------------------------------------------- content and info

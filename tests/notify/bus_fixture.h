@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -18,10 +20,7 @@
 class NotificationBus : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (server_.state() != QProcess::NotRunning) {
-            server_.kill();
-            server_.waitForFinished();
-        }
+        if (server_.state() != QProcess::NotRunning) stopServer();
     }
 
     QString recordPath() const { return dir_.filePath(QStringLiteral("record.jsonl")); }
@@ -50,6 +49,27 @@ protected:
         for (const QJsonObject& c : calls())
             if (c.value("call").toString() == "Notify" && c.value("summary").toString() == summary) out.push_back(c);
         return out;
+    }
+
+#ifdef AMB_TEST_NOTIFY_CLIENT
+    // Runs the library in a fresh process (an earlier or a later start of the
+    // app); answers its "<command> <result>" lines.
+    QStringList client(const QStringList& commands, const QString& stateHome) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(AMB_TEST_NOTIFY_CLIENT), commands);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 0);
+        return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+#endif
+
+    void stopServer() {
+        server_.kill();
+        server_.waitForFinished();
     }
 
     static void sleepUntilMs(qint64 epochMs) {

@@ -13,18 +13,7 @@ namespace {
 
 class LibraryOnBus : public NotificationBus {
 protected:
-    // Runs the client in a fresh process; answers its "<command> <result>" lines.
-    QStringList client(const QStringList& commands) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_STATE_HOME"), stateHome());
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QStringLiteral(AMB_TEST_NOTIFY_CLIENT), commands);
-        EXPECT_TRUE(p.waitForFinished(20000));
-        EXPECT_EQ(p.exitCode(), 0);
-        return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    }
+    QStringList client(const QStringList& commands) { return NotificationBus::client(commands, stateHome()); }
 
     QByteArray scheduleFile() const {
         QFile f(stateHome() + QStringLiteral("/com.ambrelith.vault/scheduled_notifications"));
@@ -34,10 +23,30 @@ protected:
     static QString n(qint64 v) { return QString::number(v); }
 };
 
-TEST_F(LibraryOnBus, WithoutServerEveryCallFails) {
+TEST_F(LibraryOnBus, WithoutServerOnlyCancellingWorks) {
     const QString at = n(nextSecond() + 60);
     EXPECT_EQ(client({"init", "schedule", "1", at, "t", "b", "cancel", "1"}),
-              QStringList({"init -3", "schedule -1", "cancel -1"}));
+              QStringList({"init -3", "schedule -1", "cancel 0"}));
+    // Before any initialise there is no schedule to take it out of.
+    EXPECT_EQ(client({"cancel", "1"}), QStringList({"cancel -1"}));
+}
+
+// A start without a server still takes a cancelled entry out of the schedule
+// file: the next start with a server shows only the others.
+TEST_F(LibraryOnBus, CancelledWithoutServerDoesNotRingAtTheNextStart) {
+    startServer();
+    const qint64 soon = nextSecond() + 1;
+    EXPECT_EQ(client({"init", "schedule", "30", n(soon), "Cancelled", "b", "schedule", "31", n(soon), "Kept", "b"}),
+              QStringList({"init 0", "schedule 0", "schedule 0"}));
+    stopServer();
+    EXPECT_EQ(client({"init", "cancel", "30", "cancel", "32"}), QStringList({"init -3", "cancel 0", "cancel 0"}));
+    EXPECT_FALSE(scheduleFile().contains("Cancelled")) << scheduleFile().constData();
+
+    startServer();
+    sleepUntilMs(soon * 1000);
+    EXPECT_EQ(client({"init", "until", n(QDateTime::currentMSecsSinceEpoch() + 700)}), QStringList({"init 0", "until 0"}));
+    EXPECT_EQ(notifiesTitled("Kept").size(), 1u);
+    EXPECT_TRUE(notifiesTitled("Cancelled").empty()) << "a cancelled reminder rang";
 }
 
 TEST_F(LibraryOnBus, DeliversCancelsAndRearmsAfterRestart) {

@@ -92,13 +92,14 @@ TEST_F(ServiceOnBus, SchedulesAgainOnlyTheRemindersAheadOfAProject) {
 }
 
 // The library loads, but no server answers: the initialisation fails and so
-// does every request, until a server turns up.
+// does scheduling, until a server turns up. Cancelling still reaches the
+// library's schedule.
 TEST_F(ServiceOnBus, WithoutServer) {
     const QDateTime later = QDateTime::currentDateTime().addSecs(3600);
     EXPECT_TRUE(QCoro::waitFor(errorOf(ReminderService::init())));
     EXPECT_EQ(QCoro::waitFor(ReminderService::scheduleReminder(1, "t", "b", later)), ReminderResult::error);
-    EXPECT_TRUE(QCoro::waitFor(errorOf(ReminderService::cancelReminder(1))));
-    EXPECT_TRUE(blockingCancelError(1));
+    EXPECT_EQ(QCoro::waitFor(errorOf(ReminderService::cancelReminder(1))), std::nullopt);
+    EXPECT_EQ(blockingCancelError(1), std::nullopt);
     // A server that starts later is picked up: the failed start was not kept as done.
     startServer();
     EXPECT_EQ(QCoro::waitFor(ReminderService::scheduleReminder(1, "t", "b", later)), ReminderResult::scheduled);

@@ -546,14 +546,16 @@ QCoro::Task<void> EventDetailScreen::_showReminderDialog() {
     Alive<EventDetailScreen> self = this;
     if (ui::ModalSheet::current()) co_return;  // one sheet at a time
     QPointer<ReminderSheet> sheet = new ReminderSheet(this);
+    // The sheet stays open until the reminder is set: a failure keeps what
+    // was typed.
+    sheet->setSubmit([this](const QDateTime& at, const QString& note) { return _setReminder(at, note); });
     Q_EMIT sheetOpened(sheet);
-    const int code = co_await sheet->exec_async();
-    if (!self || !sheet || code != ReminderSheet::kSave) {
-        if (self) Q_EMIT reminderFlowEnded();
-        co_return;
-    }
-    const QDateTime at = sheet->chosen();
-    const QString note = sheet->note();
+    co_await sheet->exec_async();
+    if (self) Q_EMIT reminderFlowEnded();
+}
+
+QCoro::Task<bool> EventDetailScreen::_setReminder(QDateTime at, QString note) {
+    Alive<EventDetailScreen> self = this;
     // Copies: the storing below goes on even when the screen closes meanwhile,
     // so a scheduled notification never stays without its record.
     const QString projectId = projectId_;
@@ -588,12 +590,13 @@ QCoro::Task<void> EventDetailScreen::_showReminderDialog() {
         }
         if (self) co_await _reloadEvent();
     }
-    if (!self) co_return;
+    if (!self) co_return outcome.store;
     const ui::MessageKind kind = outcome.tone == reminders::Tone::success   ? ui::MessageKind::success
                                  : outcome.tone == reminders::Tone::warning ? ui::MessageKind::warning
                                                                             : ui::MessageKind::error;
     ui::showMessage(outcome.text, kind);
-    Q_EMIT reminderFlowEnded();
+    Q_EMIT reminderSaveEnded(outcome.store);
+    co_return outcome.store;
 }
 
 QCoro::Task<void> EventDetailScreen::_removeReminder(Json record, bool pending) {
@@ -617,16 +620,16 @@ QCoro::Task<void> EventDetailScreen::_removeReminder(Json record, bool pending) 
     const int notificationId = hasNotification ? static_cast<int>(nid->get<qint64>()) : 0;
     // The notification first, then the record; a record that cannot be
     // removed gets its notification back, so list and notification agree.
+    // A notification that cannot be cancelled keeps its record listed.
     bool cancelled = false, unavailable = false;
     std::exception_ptr failure;
     if (hasNotification) {
         try {
             co_await ReminderService::cancelReminder(notificationId);
             cancelled = true;
-        } catch (const NotificationsUnavailable& e) {
-            // Nothing can ring without notifications: the record may go.
-            qWarning() << "no notifications to cancel:" << e.what();
+        } catch (const NotificationsUnavailable&) {
             unavailable = true;
+            failure = std::current_exception();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -648,15 +651,16 @@ QCoro::Task<void> EventDetailScreen::_removeReminder(Json record, bool pending) 
         }
     }
     if (failure) {
-        ui::showFailure(failure, pending ? "reminderCancelFailed" : "deleteFailed");
+        ui::showFailure(failure, unavailable ? "reminderNoNotifications"
+                                 : pending   ? "reminderCancelFailed"
+                                             : "deleteFailed");
         if (self) Q_EMIT reminderFlowEnded();
         co_return;
     }
     if (!self) co_return;
     co_await _reloadEvent();
     if (!self) co_return;
-    if (pending && unavailable) ui::showMessage(T::get("reminderNoNotifications"), ui::MessageKind::warning, 4000);
-    else if (pending) ui::showMessage(T::get("reminderCancelled"), ui::MessageKind::success, 3000);
+    if (pending) ui::showMessage(T::get("reminderCancelled"), ui::MessageKind::success, 3000);
     Q_EMIT reminderFlowEnded();
 }
 

@@ -7,6 +7,7 @@
 #include "widgets/screen.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 
 #include <array>
 
@@ -56,6 +57,8 @@ public:
     QCoro::Task<void> _delete();
     QCoro::Task<void> _openCard(int card);
     QCoro::Task<void> _showReminderDialog();
+    // Schedules and stores a reminder set in the sheet; true when it is set.
+    QCoro::Task<bool> _setReminder(QDateTime at, QString note);
     QCoro::Task<void> _removeReminder(Json record, bool pending);
     // The refresh timer's tick.
     void _onTick();
@@ -67,6 +70,8 @@ Q_SIGNALS:
     void reloaded();
     // A reminder flow (setting or removing) has ended, whatever its outcome.
     void reminderFlowEnded();
+    // A save from the reminder sheet has ended; the sheet stays open unless set.
+    void reminderSaveEnded(bool set);
     void sheetOpened(ReminderSheet* sheet);
 
 private:

@@ -153,16 +153,35 @@ void ReminderSheet::refresh() {
             .arg(ui::rgb(c.card), ui::rgb(future ? c.cardBorder : c.warning)));
     past_->setVisible(!future);
     for (size_t i = 0; i < chips_.size(); ++i) chips_[i]->setChecked(presets_[i].at == chosen_);
-    save_->setEnabled(future);
+    save_->setEnabled(future && !submitting_);
     relayout();
 }
 
 void ReminderSheet::onSave() {
-    if (chosen_ > QDateTime::currentDateTime()) {
+    if (submitting_) return;
+    if (!(chosen_ > QDateTime::currentDateTime())) {
+        refresh();
+        return;
+    }
+    if (!submit_) {
         done(kSave);
         return;
     }
-    refresh();
+    async::detach(submitChosen());
+}
+
+QCoro::Task<void> ReminderSheet::submitChosen() {
+    QPointer<ReminderSheet> self = this;
+    submitting_ = true;
+    save_->setEnabled(false);
+    const QDateTime at = chosen_;
+    const QString typed = note();
+    QCoro::Task<bool> attempt = submit_(at, typed);
+    const bool set = co_await std::move(attempt);
+    if (!self) co_return;
+    submitting_ = false;
+    if (set) done(kSave);
+    else refresh();
 }
 
 QCoro::Task<std::optional<QDateTime>> ReminderSheet::_pickCustomDate() {

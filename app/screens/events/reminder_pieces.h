@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,12 @@ public:
     static constexpr int kSave = 1;
 
     explicit ReminderSheet(QWidget* parent);
+
+    // Run by Save with the chosen time and the trimmed note; answers whether
+    // the reminder is set. The sheet closes with kSave only then, and stays
+    // open with what was typed otherwise. Without one, Save closes it.
+    using Submit = std::function<QCoro::Task<bool>(const QDateTime& at, const QString& note)>;
+    void setSubmit(Submit submit) { submit_ = std::move(submit); }
 
     const std::vector<reminders::Preset>& presets() const { return presets_; }
     QDateTime chosen() const { return chosen_; }
@@ -42,7 +49,10 @@ private:
     void refresh();
     void onSave();
     QCoro::Task<void> pickAndChoose();
+    QCoro::Task<void> submitChosen();
 
+    Submit submit_;
+    bool submitting_ = false;
     std::vector<reminders::Preset> presets_;
     QDateTime chosen_;
     QLabel* box_;

@@ -28,7 +28,7 @@ extern "C" {
 /* Results: 0 is success, every failure is negative. */
 enum {
     AMB_NOTIFY_OK = 0,
-    AMB_NOTIFY_E_NOT_INITIALIZED = -1, /* initialise has not succeeded */
+    AMB_NOTIFY_E_NOT_INITIALIZED = -1, /* initialise has not succeeded (for cancel: was never called) */
     AMB_NOTIFY_E_NO_BACKEND = -2,      /* the system's notification library is missing */
     AMB_NOTIFY_E_NO_SERVER = -3,       /* no notification server answers */
     AMB_NOTIFY_E_ARGUMENT = -4,        /* a missing text or a malformed activator id */
@@ -51,7 +51,11 @@ AMB_NOTIFY_API int amb_notify_initialize(const char* app_name, const char* app_i
 AMB_NOTIFY_API int amb_notify_schedule(int id, const char* title, const char* body, int64_t epoch_seconds);
 
 /* Removes notification id from the schedule, and closes it when it is shown.
- * An id that is not scheduled is no failure. */
+ * An id that is not scheduled is no failure. Once amb_notify_initialize has
+ * been called with valid arguments, this works even when that call failed
+ * (no notification server, no libnotify) or after amb_notify_shutdown: the
+ * entry is taken out of the schedule file, so it does not ring at a later
+ * start. */
 AMB_NOTIFY_API int amb_notify_cancel(int id);
 
 /* Stops the timers; the schedule stays on disk for the next start. After it,
