@@ -2,7 +2,10 @@
 // 100 projects of 2,000 events and the large project of 5,000 events and
 // 200,000 chat messages. Also the longest stall of the UI thread while
 // typing. Prints figures; asserts nothing.
-//   global_search_bench
+//   global_search_bench            the figures
+//   global_search_bench --dump     per query, the number of hits and a digest
+//                                  of every field of every hit (to compare
+//                                  two builds: the vault is the same each run)
 #include "large_project.h"
 #include "models/timestamps.h"
 #include "screens/search/global_search_screen.h"
@@ -10,6 +13,7 @@
 #include "widgets/navigator.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -17,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QTimer>
+
+#include <simdjson.h>
 
 #include <malloc.h>
 #include <time.h>
@@ -215,6 +221,81 @@ void print(const char* what, const QString& text, const std::vector<double>& tim
     std::printf("  ms   (%d hits at the end)\n", hits);
 }
 
+// Reading and parsing every project file once with the fast parser, on one
+// thread: what the first search is held to.
+double plainParseMs(const std::vector<QString>& files) {
+    const auto start = std::chrono::steady_clock::now();
+    simdjson::dom::parser parser;
+    size_t elements = 0;
+    for (const QString& file : files) {
+        simdjson::padded_string text;
+        if (simdjson::padded_string::load(file.toStdString()).get(text) != simdjson::SUCCESS) continue;
+        simdjson::dom::element root;
+        if (parser.parse(text).get(root) == simdjson::SUCCESS && root.is_object()) ++elements;
+    }
+    const double took = ms(start);
+    if (elements != files.size()) std::printf("  (the plain parse read %zu of %zu files)\n", elements, files.size());
+    return took;
+}
+
+// Files of odd forms for --dump, written as they are: every kind of text
+// that folding changes, keys given twice, values of the wrong kind, numbers
+// the fast parser refuses, and files that cannot be read.
+std::vector<QByteArray> oddFiles(const QString& id) {
+    const QByteArray i = id.toUtf8();
+    QByteArray deep;
+    for (int k = 0; k < 600; ++k) deep += '[';
+    for (int k = 0; k < 600; ++k) deep += ']';
+    return {
+        "{\"id\":\"" + i + "\",\"name\":\"Ölmühle İstanbul\",\"description\":\"Straße ǅemal\",\"archived\":true,"
+        "\"events\":[{\"id\":\"e1\",\"title\":\"Café ÉTÉ\",\"description\":\"ΣΊΣΥΦΟΣ\",\"eventDate\":\"2024-01-02\","
+        "\"photos\":[{\"id\":\"p1\",\"comment\":\"ÅNGSTRÖM\"},{\"id\":\"p2\",\"comment\":\"\"},{\"comment\":\"İi\"}],"
+        "\"documents\":[{\"id\":\"d1\",\"comment\":\"Doc without name\"},{\"id\":\"d2\",\"name\":\"Ünïcödé.pdf\"}],"
+        "\"audios\":[{\"name\":\"\",\"comment\":\"\"}],\"videos\":[{\"id\":\"v1\",\"name\":\"VIDEO\"}],"
+        "\"mainNote\":\"MAIN \\u00c9t\\u00e9 \\u0000 nul \\ud83d\\ude00\",\"quickNotes\":[{\"id\":\"q1\",\"text\":\"Quick ẞ\"}]}]}",
+        "{\"id\":\"" + i + "\",\"name\":\"first\",\"name\":\"Dup Later\",\"archived\":false,\"archived\":true,"
+        "\"events\":[{\"title\":\"gone\"}],\"events\":[{\"title\":\"one\",\"title\":\"Two Later\",\"eventDate\":\"x\","
+        "\"eventDate\":\"2024-05-05\",\"photos\":[{\"comment\":\"early\"}],\"photos\":[{\"comment\":\"Later photo\"}]}]}",
+        "{\"id\":\"" + i + "\",\"name\":\"Big Number\",\"n\":123456789012345678901234567890,"
+        "\"events\":[{\"title\":\"Big int event\",\"createdAt\":\"2023-03-03\"}]}",
+        "{\"id\":5,\"name\":7,\"description\":\"Wrong kinds\",\"archived\":\"true\",\"events\":[1,\"x\",null,"
+        "{\"id\":3,\"title\":[\"t\"],\"description\":\"desc here\",\"eventDate\":5,\"createdAt\":\"2024-01-01\","
+        "\"photos\":{\"a\":1},\"documents\":[{\"comment\":\"doc no name\"},3,{\"name\":\"\",\"comment\":\"\"},"
+        "{\"name\":9,\"comment\":\"doc number name\"}],\"quickNotes\":[\"x\",{\"text\":\"Wrong note\"}],"
+        "\"mainNote\":\"Main É\"}]}",
+        "{\"id\":\"someone else\",\"name\":\"Other id\",\"events\":null}",
+        "{\"id\": \"x\", \"name\": \"Roof",
+        "[{\"name\":\"array root\"}]",
+        "{\"name\":\"Too deep\",\"d\":" + deep + "}",
+        "{\"name\":\"Bad UTF-8 \xff\"}",
+        " \n{ \"name\" : \"Spaced Out\" , \"events\" : [ { \"title\" : \"Spaced\\tEvent\" } ] } \n",
+    };
+}
+
+// Every field of every hit of each query, as a count and a digest; projects
+// by their place in the index (their ids differ from run to run).
+void dump(const std::vector<QString>& ids) {
+    QHash<QString, int> place;
+    for (size_t i = 0; i < ids.size(); ++i) place.insert(ids[i], int(i));
+    for (const char* q : {"roof", "event 1", "e", "a", "r", "big", "caption", "quick note", "project 7", "pdf", "é",
+                          "ss", "message", "zzzz", "later", "İ", "i̇", "σ", "ß", "ǆ", "doc", "main", "wrong", "nul",
+                          "😀", "\t", "other", "spaced", "quick ß", "ángström", "video", "deep", "utf"}) {
+        const search::Results r = search::Index::shared().search(QString::fromUtf8(q));
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        for (int i = 0; i < r.size(); ++i) {
+            const search::Hit h = r.at(i);
+            const QStringList fields{search::kindName(h.kind), QString::number(place.value(h.projectId, -1)),
+                                     h.projectName, h.title, QString::number(h.titleIsKindWord), h.description,
+                                     QString::number(h.eventIndex), h.eventId, h.eventTitle, h.eventDate,
+                                     QString::number(h.itemIndex), h.itemId};
+            digest.addData(fields.join(QChar(1)).toUtf8().append('\n'));
+        }
+        std::printf("%-12s %8d hits  archived %lld  unreadable %d  %s\n", (QString("\"") + q + "\"").toUtf8().constData(),
+                    r.size(), static_cast<long long>(r.archivedIds.size()), r.unreadable,
+                    digest.result().toHex().left(16).constData());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,14 +306,18 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
     StorageService::_resetForTesting();
 
+    const bool dumping = app.arguments().contains(QStringLiteral("--dump"));
     auto made = std::chrono::steady_clock::now();
     std::vector<Json> index;
+    std::vector<QString> ids, files;
     qint64 bytes = 0;
     for (int i = 0; i <= kProjects; ++i) {
         const QString id = ids::newProjectId();
         const Project p = i < kProjects ? everydayProject(id, i) : bigProject(id);
         StorageService::Blocking::saveProject(p);
-        bytes += QFile(StorageService::Blocking::projectFile(id)).size();
+        ids.push_back(id);
+        files.push_back(StorageService::Blocking::projectFile(id));
+        bytes += QFile(files.back()).size();
         index.push_back(Json{{"id", id.toStdString()}, {"name", p["name"]}, {"description", p["description"]},
                              {"createdAt", p["createdAt"]}, {"updatedAt", p["updatedAt"]}});
     }
@@ -240,6 +325,20 @@ int main(int argc, char** argv) {
     std::printf("Vault: %d projects of %d events + one of %d events and %d chat messages, %.0f MB of project files"
                 " (made in %.1f s)\n",
                 kProjects, kProjectEvents, kEvents, kMessages, bytes / 1e6, ms(made) / 1000);
+    if (dumping) {
+        for (int k = 0;; ++k) {
+            const QString id = ids::newProjectId();
+            const std::vector<QByteArray> odd = oddFiles(id);
+            if (k >= int(odd.size())) break;
+            QFile f(StorageService::Blocking::projectFile(id));
+            if (!f.open(QIODevice::WriteOnly) || f.write(odd[k]) != odd[k].size()) return 1;
+            ids.push_back(id);
+            index.push_back(Json{{"id", id.toStdString()}});
+        }
+        StorageService::Blocking::saveIndex(index);
+        dump(ids);
+        return 0;
+    }
 
     Navigator nav;
     Navigator::setRoot(&nav);
@@ -247,13 +346,21 @@ int main(int argc, char** argv) {
     nav.show();
 
     // The service alone: a cold search reads every file, a warm one none.
+    // Goals: the first search within the plain parse's time, and what it
+    // keeps within the files' bytes.
     search::Index& searchIndex = search::Index::shared();
+    const double plain = plainParseMs(files);
     const double before = residentMb();
     auto t = std::chrono::steady_clock::now();
     search::Results r = searchIndex.search("roof");
-    std::printf("  service: first search (reads %d files)     %8.1f ms  (%d hits)\n", searchIndex.fileReads(), ms(t),
+    const double firstMs = ms(t);
+    const double kept = residentMb() - before;
+    std::printf("  service: first search (reads %d files)     %8.1f ms  (%d hits)\n", searchIndex.fileReads(), firstMs,
                 r.size());
-    std::printf("  memory the kept texts take: %.0f MB\n", residentMb() - before);
+    std::printf("  reading and parsing every file on one thread %6.1f ms: the first search takes %.2fx (goal 1.0x)\n",
+                plain, firstMs / plain);
+    std::printf("  memory kept, resident after malloc_trim: %.0f MB for %.0f MB of files: %.2fx (goal 1.0x)\n", kept,
+                bytes / 1e6, kept / (bytes / 1e6));
     for (const char* q : {"r", "ro", "roof", "roof garden", "event 1999", "zzzz"}) {
         t = std::chrono::steady_clock::now();
         r = searchIndex.search(q);
