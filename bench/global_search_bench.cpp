@@ -3,6 +3,9 @@
 // 200,000 chat messages. Also the longest stall of the UI thread while
 // typing. Prints figures; asserts nothing.
 //   global_search_bench            the figures
+//   global_search_bench --fresh    (run by the bench itself) the first search
+//                                  in a process of its own over the vault
+//                                  in $HOME, beside the plain parse
 //   global_search_bench --dump     per query, the number of hits and a digest
 //                                  of every field of every hit (to compare
 //                                  two builds: the vault is the same each run)
@@ -20,6 +23,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <simdjson.h>
@@ -30,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -296,9 +302,43 @@ void dump(const std::vector<QString>& ids) {
     }
 }
 
+// The first search as after start-up: a process that has done nothing
+// else, so that what it keeps is not hidden in room left over from making
+// the vault.
+int freshProcess(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // The storage's start-up repair reads every project file on its own
+    // queue: measured once it is over.
+    StorageService::Blocking::storagePath();
+    StorageService::_queuePool()->waitForDone();
+    std::vector<QString> files;
+    qint64 bytes = 0;
+    for (const Json& entry : StorageService::Blocking::loadProjectsIndex()) {
+        files.push_back(StorageService::Blocking::projectFile(json::textOr(entry, "id")));
+        bytes += QFile(files.back()).size();
+    }
+    const double plain = plainParseMs(files);
+    const double before = residentMb();
+    const auto t = std::chrono::steady_clock::now();
+    const search::Results r = search::Index::shared().search("roof");
+    const double first = ms(t);
+
+    const double kept = residentMb() - before;
+    std::printf("  in a fresh process: first search %.1f ms (%d hits); reading and parsing every file on one thread"
+                " %.1f ms: %.2fx (goal 1.0x)\n",
+                first, r.size(), plain, first / plain);
+    const double counted = search::Index::shared().keptBytes() / 1e6;
+    std::printf("  in a fresh process: kept after it, resident after malloc_trim: %.0f MB for %.0f MB of files:"
+                " %.2fx (goal 1.0x); the kept texts count %.0f MB: %.2fx\n",
+                kept, bytes / 1e6, kept / (bytes / 1e6), counted, counted / (bytes / 1e6));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--fresh") == 0) return freshProcess(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
     QTemporaryDir home;
@@ -340,6 +380,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    {
+        QProcess fresh;
+        fresh.setProcessChannelMode(QProcess::ForwardedChannels);
+        fresh.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fresh")});
+        std::fflush(stdout);
+        if (!fresh.waitForFinished(-1) || fresh.exitCode() != 0) std::printf("  (the fresh process failed)\n");
+    }
+
     Navigator nav;
     Navigator::setRoot(&nav);
     nav.resize(800, 900);
@@ -361,6 +409,7 @@ int main(int argc, char** argv) {
                 plain, firstMs / plain);
     std::printf("  memory kept, resident after malloc_trim: %.0f MB for %.0f MB of files: %.2fx (goal 1.0x)\n", kept,
                 bytes / 1e6, kept / (bytes / 1e6));
+    std::printf("  the kept texts count %.0f MB\n", searchIndex.keptBytes() / 1e6);
     for (const char* q : {"r", "ro", "roof", "roof garden", "event 1999", "zzzz"}) {
         t = std::chrono::steady_clock::now();
         r = searchIndex.search(q);

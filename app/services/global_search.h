@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -45,6 +46,7 @@ struct Hit {
     QString itemId;
 
     bool hasEvent() const { return eventIndex >= 0; }
+    bool operator==(const Hit&) const = default;
 };
 
 // What a search keeps of one project: its texts, folded and as stored, and
@@ -97,6 +99,8 @@ public:
     void refresh(const std::function<bool()>& stop = {});
     // Project files read since the index was made (tests, benchmark).
     int fileReads() const;
+    // The bytes of what is kept of the projects (benchmark).
+    qint64 keptBytes() const;
     // Forgets everything read (tests point the storage folder elsewhere).
     void clear();
 
@@ -104,6 +108,23 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// What a search reads of one project file, for checks that reading it
+// straight from the parser gives what reading its whole document gives: the
+// project's own values and every possible hit in order, each with the
+// folded texts it is matched on.
+struct FileTexts {
+    QString id, name, description;
+    bool archived = false;
+    std::vector<Hit> hits;
+    std::vector<QStringList> folded;
+    bool operator==(const FileTexts&) const = default;
+};
+// quick: as the search reads files (the whole document only for the few
+// files the fast parser refuses); document: always through the document.
+enum class ReadPath { quick, document };
+// std::nullopt when the bytes hold no project, as for a file that does not load.
+std::optional<FileTexts> readFileTexts(const QByteArray& bytes, const QString& id, ReadPath path);
 
 // A search that a newer one replaces: every start() makes the earlier
 // searches stale, and a stale search stops and its hits are never shown.
