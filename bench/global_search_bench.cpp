@@ -6,9 +6,13 @@
 //   global_search_bench --fresh    (run by the bench itself) the first search
 //                                  in a process of its own over the vault
 //                                  in $HOME, beside the plain parse
-//   global_search_bench --dump     per query, the number of hits and a digest
-//                                  of every field of every hit (to compare
-//                                  two builds: the vault is the same each run)
+//   global_search_bench --check    over the vault and files of odd forms:
+//                                  whether reading each file straight from
+//                                  the parser gives what its whole document
+//                                  gives; then per query the number of hits
+//                                  and a digest of every field of every hit
+//                                  (to compare two builds: the vault is the
+//                                  same each run)
 #include "large_project.h"
 #include "models/timestamps.h"
 #include "screens/search/global_search_screen.h"
@@ -244,7 +248,7 @@ double plainParseMs(const std::vector<QString>& files) {
     return took;
 }
 
-// Files of odd forms for --dump, written as they are: every kind of text
+// Files of odd forms for --check, written as they are: every kind of text
 // that folding changes, keys given twice, values of the wrong kind, numbers
 // the fast parser refuses, and files that cannot be read.
 std::vector<QByteArray> oddFiles(const QString& id) {
@@ -278,9 +282,21 @@ std::vector<QByteArray> oddFiles(const QString& id) {
     };
 }
 
-// Every field of every hit of each query, as a count and a digest; projects
-// by their place in the index (their ids differ from run to run).
-void dump(const std::vector<QString>& ids) {
+// Whether each file reads alike both ways; then every field of every hit of
+// each query, as a count and a digest, projects by their place in the index
+// (their ids differ from run to run). False when a file reads otherwise.
+bool check(const std::vector<QString>& ids) {
+    int differ = 0;
+    for (const QString& id : ids) {
+        QFile f(StorageService::Blocking::projectFile(id));
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        if (search::readFileTexts(bytes, id, search::ReadPath::quick) ==
+            search::readFileTexts(bytes, id, search::ReadPath::document))
+            continue;
+        ++differ;
+        std::printf("  read otherwise straight from the parser: %s\n", bytes.left(80).constData());
+    }
+    std::printf("%zu files, %d read otherwise straight from the parser than through the document\n", ids.size(), differ);
     QHash<QString, int> place;
     for (size_t i = 0; i < ids.size(); ++i) place.insert(ids[i], int(i));
     for (const char* q : {"roof", "event 1", "e", "a", "r", "big", "caption", "quick note", "project 7", "pdf", "é",
@@ -300,6 +316,7 @@ void dump(const std::vector<QString>& ids) {
                     r.size(), static_cast<long long>(r.archivedIds.size()), r.unreadable,
                     digest.result().toHex().left(16).constData());
     }
+    return differ == 0;
 }
 
 // The first search as after start-up: a process that has done nothing
@@ -346,7 +363,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
     StorageService::_resetForTesting();
 
-    const bool dumping = app.arguments().contains(QStringLiteral("--dump"));
+    const bool checking = app.arguments().contains(QStringLiteral("--check"));
     auto made = std::chrono::steady_clock::now();
     std::vector<Json> index;
     std::vector<QString> ids, files;
@@ -365,7 +382,7 @@ int main(int argc, char** argv) {
     std::printf("Vault: %d projects of %d events + one of %d events and %d chat messages, %.0f MB of project files"
                 " (made in %.1f s)\n",
                 kProjects, kProjectEvents, kEvents, kMessages, bytes / 1e6, ms(made) / 1000);
-    if (dumping) {
+    if (checking) {
         for (int k = 0;; ++k) {
             const QString id = ids::newProjectId();
             const std::vector<QByteArray> odd = oddFiles(id);
@@ -376,8 +393,7 @@ int main(int argc, char** argv) {
             index.push_back(Json{{"id", id.toStdString()}});
         }
         StorageService::Blocking::saveIndex(index);
-        dump(ids);
-        return 0;
+        return check(ids) ? 0 : 1;
     }
 
     {

@@ -254,3 +254,109 @@ TEST_F(GlobalSearch, TheScanAgreesWithThePlainRule) {
         EXPECT_EQ(search(QString::fromUtf8(q)), want) << q;
     }
 }
+
+// Reading a file straight from the parser's view gives what reading its
+// whole document gives: the project's values, every possible hit in order,
+// and the texts each is matched on.
+TEST(GlobalSearchFiles, TheQuickReadingGivesWhatTheDocumentGives) {
+    QByteArray deep;
+    for (int k = 0; k < 600; ++k) deep += '[';
+    for (int k = 0; k < 600; ++k) deep += ']';
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool reads;       // holds a project
+        int hits = -1;    // possible hits (-1: not checked)
+    } cases[] = {
+        {"every kind of item, twice named and unnamed",
+         R"({"id":"x","name":"Casa","description":"d","archived":true,"events":[{"id":"1","title":"T","description":"D",)"
+         R"("eventDate":"2024-01-01","photos":[{"id":"p","comment":"c"},{"id":"q","comment":""},5],)"
+         R"("documents":[{"id":"d1","comment":"no name"},{"id":"d2","name":"","comment":""}],"audios":[{"name":"a"}],)"
+         R"("videos":[{"name":"v","comment":"w"}],"mainNote":"m","quickNotes":[{"id":"n","text":"q"},"x"]}]})",
+         true, 8},
+        {"keys given twice count with their last value",
+         R"({"name":"first","name":"Later","archived":false,"archived":true,"events":[{"title":"gone"}],)"
+         R"("events":[{"title":"one","title":"Two","eventDate":"x","eventDate":"2024-05-05",)"
+         R"("photos":[{"comment":"early"}],"photos":[{"comment":"late","comment":"Last"}]}]})",
+         true, 3},
+        {"values of the wrong kind are empty",
+         R"({"id":5,"name":7,"description":"Wrong","archived":"true","events":[1,"x",null,{"id":3,"title":["t"],)"
+         R"("description":"here","eventDate":5,"createdAt":"2024-01-01","photos":{"a":1},)"
+         R"("documents":[{"comment":"no name"},3,{"name":9,"comment":"number name"}],"mainNote":"Main"}]})",
+         true, 5},
+        {"a number beyond 64 bits: through the document",
+         R"({"name":"Big","n":123456789012345678901234567890,"events":[{"title":"Big int","createdAt":"2023"}]})", true, 2},
+        {"blanks, escapes and a NUL inside a text",
+         " \n{ \"name\" : \"Sp\\u00c9c\\u0000ed\" , \"events\" : [ { \"title\" : \"Tab\\tHere \\ud83d\\ude00\" } ] } \n",
+         true, 2},
+        {"no events list", R"({"name":"Alone","events":null})", true, 1},
+        {"an empty object", "{}", true, 1},
+        // Files that hold no project.
+        {"cut off", R"({"id": "x", "name": "Roof)", false},
+        {"a list", R"([{"name":"list"}])", false},
+        {"nested too deep", "{\"name\":\"deep\",\"d\":" + deep + "}", false},
+        {"not UTF-8", "{\"name\":\"bad \xff\"}", false},
+        {"empty", "", false},
+        {"text after the object", R"({"name":"a"} {"name":"b"})", false},
+    };
+    for (const auto& c : cases) {
+        const auto quick = search::readFileTexts(c.bytes, "file-id", search::ReadPath::quick);
+        const auto document = search::readFileTexts(c.bytes, "file-id", search::ReadPath::document);
+        EXPECT_EQ(quick.has_value(), c.reads) << c.what;
+        EXPECT_EQ(document.has_value(), c.reads) << c.what;
+        if (!quick || !document) continue;
+        EXPECT_TRUE(*quick == *document) << c.what;
+        EXPECT_EQ(quick->id, "file-id") << c.what;  // the file's, whatever "id" says
+        if (c.hits >= 0) EXPECT_EQ(int(quick->hits.size()), c.hits) << c.what;
+    }
+
+    // What the later keys give.
+    const auto twice = search::readFileTexts(cases[1].bytes, "f", search::ReadPath::quick);
+    ASSERT_TRUE(twice.has_value());
+    EXPECT_EQ(twice->name, "Later");
+    EXPECT_TRUE(twice->archived);
+    ASSERT_EQ(twice->hits.size(), 3u);
+    EXPECT_EQ(twice->hits[1].title, "Two");
+    EXPECT_EQ(twice->hits[1].eventDate, "2024-05-05");
+    EXPECT_EQ(twice->hits[2].title, "Last");
+}
+
+// A text is kept folded, and as stored only as the bytes folding changed:
+// every hit shows its text exactly as stored.
+TEST(GlobalSearchFiles, HitsShowTheirTextsAsStored) {
+    std::string longText(600, 'x');
+    for (size_t i = 0; i < longText.size(); i += 150) longText[i] = 'Q';
+    const std::string texts[] = {
+        "plain lower case", "Capital first", "ALL CAPITALS HERE", "aBcDeFgHiJ", "Café ÉTÉ ÅNGSTRÖM", "İstanbul İİ",
+        "Straße ẞ", "ǅemal ǈ", "ΣΊΣΥΦΟΣ", std::string("nul\0Inside", 10), longText, "",
+    };
+    Json events = Json::array();
+    for (const std::string& t : texts) events.push_back(Json{{"title", t}, {"description", t}});
+    const Json project{{"name", "Name"}, {"events", events}};
+    const auto read = search::readFileTexts(json::encode(project), "f", search::ReadPath::quick);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->hits.size(), std::size(texts) + 1);
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        const QString stored = QString::fromUtf8(texts[i].data(), qsizetype(texts[i].size()));
+        const Hit& h = read->hits[i + 1];
+        EXPECT_EQ(h.title, stored) << texts[i];
+        EXPECT_EQ(h.description, stored) << texts[i];
+        EXPECT_EQ(h.eventTitle, stored) << texts[i];
+        EXPECT_EQ(read->folded[i + 1], (QStringList{search::fold(stored), search::fold(stored)})) << texts[i];
+    }
+}
+
+// Over the files of a storage folder too: what the search keeps of each
+// project is what its document gives.
+TEST_F(GlobalSearch, TheStoredProjectsReadAlikeBothWays) {
+    for (const QString& id : {home, trip}) {
+        const QByteArray bytes = testsupport::readFile(StorageService::Blocking::projectFile(id));
+        const auto quick = search::readFileTexts(bytes, id, search::ReadPath::quick);
+        ASSERT_TRUE(quick.has_value());
+        EXPECT_TRUE(quick == search::readFileTexts(bytes, id, search::ReadPath::document));
+    }
+    const auto archived = search::readFileTexts(testsupport::readFile(StorageService::Blocking::projectFile(trip)), trip,
+                                                search::ReadPath::quick);
+    EXPECT_TRUE(archived->archived);
+    EXPECT_EQ(archived->hits.size(), 2u);
+}
