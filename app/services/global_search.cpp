@@ -104,8 +104,10 @@ public:
                qint64(events.capacity() * sizeof(EventInfo)) + qint64(foldedEnd.capacity() * sizeof(qint32)) +
                qint64(stored.capacity() * sizeof(Stored));
     }
+    qint32 textStart(int t) const { return t > 0 ? foldedEnd[t - 1] + 1 : 0; }
+    QString foldedText(int t) const { return QString::fromUtf8(folded.constData() + textStart(t), foldedEnd[t] - textStart(t)); }
     QString text(int t) const {
-        const qint32 start = t > 0 ? foldedEnd[t - 1] + 1 : 0;
+        const qint32 start = textStart(t);
         const char* f = folded.constData() + start;
         const qsizetype n = foldedEnd[t] - start;
         const auto it = std::lower_bound(stored.begin(), stored.end(), t,
@@ -460,7 +462,7 @@ std::vector<int> ProjectTexts::match(const QByteArray& query, const std::functio
         // One hit per entry: go on after its last text.
         t = entryEnd(e);
         if (t >= textCount()) break;
-        pos = t > 0 ? foldedEnd[t - 1] + 1 : 0;
+        pos = textStart(t);
         ++e;
     }
     return out;
@@ -498,10 +500,7 @@ std::optional<FileTexts> readFileTexts(const QByteArray& bytes, const QString& i
     for (int e = 0; e < int(texts->entries.size()); ++e) {
         out.hits.push_back(texts->hit(e));
         QStringList folded;
-        for (int t = texts->entries[e].firstText; t < texts->entryEnd(e); ++t) {
-            const qint32 start = t > 0 ? texts->foldedEnd[t - 1] + 1 : 0;
-            folded << QString::fromUtf8(texts->folded.constData() + start, texts->foldedEnd[t] - start);
-        }
+        for (int t = texts->entries[e].firstText; t < texts->entryEnd(e); ++t) folded << texts->foldedText(t);
         out.folded.push_back(folded);
     }
     return out;
