@@ -222,37 +222,38 @@ private:
         ends.push_back(static_cast<qint32>(folded.size()));
         folded.push_back('\0');
     }
+    // Calls run(from, to) for each run of bytes where f and t (of one length) differ.
+    template <typename F>
+    static void eachRun(std::string_view f, std::string_view t, F&& run) {
+        for (size_t i = 0; i < t.size();) {
+            if (f[i] == t[i]) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < t.size() && f[j] != t[j]) ++j;
+            run(i, j);
+            i = j;
+        }
+    }
     void remember(qint32 text, std::string_view f, std::string_view t) {
         stored.push_back({text, static_cast<qint32>(restore.size())});
         if (f.size() == t.size()) {
             // Mostly a few capitals: only the runs that differ, when that is shorter.
             size_t runs = 0, cost = 0;
-            for (size_t i = 0; i < t.size();) {
-                if (f[i] == t[i]) {
-                    ++i;
-                    continue;
-                }
-                size_t j = i;
-                while (j < t.size() && f[j] != t[j]) ++j;
+            eachRun(f, t, [&](size_t from, size_t to) {
                 ++runs;
-                cost += 2 + (j - i);
-                i = j;
-            }
+                cost += 2 + (to - from);
+            });
             if (cost < t.size()) {
                 putCount(restore, runs);
                 size_t last = 0;
-                for (size_t i = 0; i < t.size();) {
-                    if (f[i] == t[i]) {
-                        ++i;
-                        continue;
-                    }
-                    size_t j = i;
-                    while (j < t.size() && f[j] != t[j]) ++j;
-                    putCount(restore, i - last);
-                    putCount(restore, j - i);
-                    restore.append(t.substr(i, j - i));
-                    last = i = j;
-                }
+                eachRun(f, t, [&](size_t from, size_t to) {
+                    putCount(restore, from - last);
+                    putCount(restore, to - from);
+                    restore.append(t.substr(from, to - from));
+                    last = to;
+                });
                 return;
             }
         }
