@@ -104,6 +104,16 @@ int main(int argc, char** argv) {
         t.start();
         while (!s->result() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
+    // A name of underscores, as phones name their exports.
+    const QString underscored = session.home() + "/WhatsApp_Chat_with_Marta_Gil_2024_03.zip";
+    writeZip(underscored);
+    auto importUnderscored = [&](Navigator* nav) {
+        auto* s = new AddConversationScreen(event, projectId, underscored);
+        nav->removeAllAndPush(s);
+        QElapsedTimer t;
+        t.start();
+        while (!s->result() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
     auto list = [&](Navigator* nav) {
         auto* s = new ConversationsScreen(projectId, event);
         nav->removeAllAndPush(s);
@@ -120,6 +130,8 @@ int main(int argc, char** argv) {
     session.take({
         {"conversation_import_light", false, {900, 860}, import},
         {"conversation_import_dark", true, {900, 860}, import},
+        {"conversation_import_underscores_light", false, {900, 860}, importUnderscored},
+        {"conversation_import_underscores_dark", true, {900, 860}, importUnderscored},
         {"conversation_list_light", false, {900, 640}, list},
         {"conversation_list_dark", true, {900, 640}, list},
         {"conversation_viewer_light", false, {900, 760}, viewer},
