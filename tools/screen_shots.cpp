@@ -38,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -240,6 +241,21 @@ std::function<void(Navigator*)> deleteQuestion(const char* language, bool ticked
     };
 }
 
+// The project list's theme dialog, opened from its settings menu.
+void themeDialog(Navigator* nav) {
+    auto* s = new ProjectsScreen;
+    nav->removeAllAndPush(s);
+    waitFor([s] { return !s->loading(); });
+    if (auto* settings = s->findChild<QToolButton*>(QStringLiteral("settings"))) settings->click();
+    waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    QAction* theme = menu->findChild<QAction*>(QStringLiteral("theme"));
+    menu->close();
+    if (theme) theme->trigger();
+    waitFor([] { return ui::openDialog() != nullptr; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -436,6 +452,8 @@ int main(int argc, char** argv) {
         {"delete_question_ticked_light", false, {1000, 760}, deleteQuestion("en", true)},
         {"delete_question_ticked_dark", true, {1000, 760}, deleteQuestion("en", true)},
         {"delete_question_narrow_light", false, {460, 800}, deleteQuestion("en", false)},
+        {"theme_dialog_light", false, {1000, 760}, themeDialog},
+        {"theme_dialog_dark", true, {1000, 760}, themeDialog},
         // Below 600 pixels every text is drawn at 0.95 of its size.
         {"new_project_narrow_light", false, {460, 800}, [](Navigator* nav) { nav->removeAllAndPush(new NewProjectScreen); }},
         {"new_project_wide_light", false, {1000, 760}, [](Navigator* nav) { nav->removeAllAndPush(new NewProjectScreen); }},

@@ -115,11 +115,13 @@ void WrappingChoice<Base>::paintEvent(QPaintEvent*) {
     QStyleOptionButton opt;
     this->initStyleOption(&opt);
     const ChoiceLayout l = layoutChoice(this, opt, isRadio<Base>, this->width());
+    // Taller than its lines (a minimum height): box and text in the middle.
+    const int shift = qMax(0, (this->height() - choiceHeight(this, l, this->width())) / 2);
     QStylePainter p(this);
     QStyleOptionButton box = opt;
-    box.rect = l.indicator;
+    box.rect = l.indicator.translated(0, shift);
     p.drawPrimitive(isRadio<Base> ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, box);
-    const int top = (l.line - this->fontMetrics().height()) / 2;
+    const int top = shift + (l.line - this->fontMetrics().height()) / 2;
     const QRect text(l.textLeft, top, this->width() - l.textLeft, this->height() - top);
     p.drawItemText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, this->palette(), this->isEnabled(),
                    shownChoiceText(this), this->foregroundRole());
