@@ -241,6 +241,16 @@ std::function<void(Navigator*)> deleteQuestion(const char* language, bool ticked
     };
 }
 
+// The project list's review of its archive suggestion, opened from the hint.
+void reviewDialog(Navigator* nav) {
+    auto* s = new ProjectsScreen;
+    nav->removeAllAndPush(s);
+    waitFor([s] { return !s->loading() && !s->suggestions().empty(); });
+    spin(100);
+    if (auto* review = s->findChild<QPushButton*>(QStringLiteral("reviewBtn"))) review->click();
+    waitFor([] { return ui::openDialog() != nullptr; });
+}
+
 // The project list's theme dialog, opened from its settings menu.
 void themeDialog(Navigator* nav) {
     auto* s = new ProjectsScreen;
@@ -268,6 +278,13 @@ int main(int argc, char** argv) {
     const Event mediaEvent = prepareMediaProject(&mediaId);
     prepareArchivedProject();
     const QString albumId = prepareAlbumProject();
+    // Untouched for months: the list suggests archiving it.
+    {
+        Json quiet = {{"id", ids::newProjectId().toStdString()}, {"name", "Garden shed, the one by the old walnut tree"},
+                      {"description", ""}, {"createdAt", at(400, 9, 0)}, {"updatedAt", at(200, 9, 0)},
+                      {"events", Json::array()}};
+        QCoro::waitFor(StorageService::saveImportedProject(quiet));
+    }
     // Copies of the projects in a backup folder, for the delete question.
     QCoro::waitFor(BackupSettings::setBackupFolder(session.home() + QStringLiteral("/Backups")));
     QCoro::waitFor(BackupService::performBackup());
@@ -453,6 +470,8 @@ int main(int argc, char** argv) {
         {"delete_question_ticked_dark", true, {1000, 760}, deleteQuestion("en", true)},
         {"delete_question_narrow_light", false, {460, 800}, deleteQuestion("en", false)},
         {"theme_dialog_light", false, {1000, 760}, themeDialog},
+        {"review_dialog_light", false, {1000, 760}, reviewDialog},
+        {"review_dialog_dark", true, {1000, 760}, reviewDialog},
         {"theme_dialog_dark", true, {1000, 760}, themeDialog},
         // Below 600 pixels every text is drawn at 0.95 of its size.
         {"new_project_narrow_light", false, {460, 800}, [](Navigator* nav) { nav->removeAllAndPush(new NewProjectScreen); }},

@@ -66,7 +66,9 @@ int choiceHeight(const QAbstractButton* b, const ChoiceLayout& l, int width) {
 
 template <class Base>
 WrappingChoice<Base>::WrappingChoice(const QString& text, QWidget* parent) : Base(text, parent) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As a wrapped label: a fixed height would cap it at its preferred
+    // width's lines, whatever width it gets.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     this->setSizePolicy(policy);
 }

@@ -6,7 +6,6 @@
 #include "app_root.h"
 #include "media_screens_fixture.h"
 #include "screens/backup/backup_screen.h"
-#include "screens/calendar_screen.h"
 #include "screens/conversations/add_conversation_screen.h"
 #include "screens/events/timeline_screen.h"
 #include "screens/media/documents_screen.h"
@@ -21,7 +20,6 @@
 #include "widgets/bottom_sheet.h"
 #include "widgets/open_externally.h"
 #include "widgets/theme.h"
-#include "widgets/top_bar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <cmath>
 #include <functional>
 
 using testsupport::waitUntil;
@@ -454,9 +453,10 @@ TEST_F(Project, ASaveLeavesTheFocusOnASafeControl) {
 
 class ChatImport : public Project {
 protected:
+    // Long enough that its reading is still going on when the test looks.
     QString chat(const QString& name) {
         const QString path = dir.path() + "/" + name;
-        testsupport::writeFile(path, "3/14/24, 9:02 AM - Marta: Hello\n3/14/24, 9:05 AM - You: Hi\n");
+        testsupport::writeFile(path, QByteArray("3/14/24, 9:02 AM - Marta: Hello\n3/14/24, 9:05 AM - You: Hi\n").repeated(40000));
         return path;
     }
     QTemporaryDir dir;

@@ -854,9 +854,12 @@ QCoro::Task<void> ProjectsScreen::_reviewSuggested() {
     }
     rl->addStretch(1);
     scroll->setWidget(rows);
-    // As tall as its rows, scrolling past a third of a typical screen.
-    scroll->setMinimumHeight(qMin(rows->sizeHint().height(), 320));
-    scroll->setMaximumHeight(qMin(rows->sizeHint().height() + 2, 320));
+    // As tall as its rows at the dialog's width (long names wrap), scrolling
+    // past a third of a typical screen.
+    const QMargins margins = d->layout()->contentsMargins();
+    const int rowsHeight = rows->heightForWidth(d->width() - margins.left() - margins.right());
+    scroll->setMinimumHeight(qMin(rowsHeight, 320));
+    scroll->setMaximumHeight(qMin(rowsHeight + 2, 320));
     d->body()->addWidget(scroll);
     d->addButton(T::get("cancel"), QStringLiteral("text"), QDialog::Rejected)->setObjectName(QStringLiteral("cancelButton"));
     archiveBtn = d->addButton(T::get("archiveSelected"), QStringLiteral("filled"), QDialog::Accepted);
