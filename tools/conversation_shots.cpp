@@ -97,13 +97,21 @@ int main(int argc, char** argv) {
     Event second("1710000000000", "Seed swap", "", "2024-03-09T11:00:00", "2024-03-09T11:00:00", "2024-03-09T11:00:00");
     QCoro::waitFor(StorageService::saveEventToProject(projectId, second));
 
-    auto import = [&](Navigator* nav) {
-        auto* s = new AddConversationScreen(event, projectId, zipPath);
-        nav->removeAllAndPush(s);
-        QElapsedTimer t;
-        t.start();
-        while (!s->result() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The import screen once it has read the file at path.
+    auto importOf = [&](const QString& path) {
+        return [&, path](Navigator* nav) {
+            auto* s = new AddConversationScreen(event, projectId, path);
+            nav->removeAllAndPush(s);
+            QElapsedTimer t;
+            t.start();
+            while (!s->result() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        };
     };
+    const auto import = importOf(zipPath);
+    // A name of underscores, as phones name their exports.
+    const QString underscored = session.home() + "/WhatsApp_Chat_with_Marta_Gil_2024_03.zip";
+    writeZip(underscored);
+    const auto importUnderscored = importOf(underscored);
     auto list = [&](Navigator* nav) {
         auto* s = new ConversationsScreen(projectId, event);
         nav->removeAllAndPush(s);
@@ -120,6 +128,8 @@ int main(int argc, char** argv) {
     session.take({
         {"conversation_import_light", false, {900, 860}, import},
         {"conversation_import_dark", true, {900, 860}, import},
+        {"conversation_import_underscores_light", false, {900, 860}, importUnderscored},
+        {"conversation_import_underscores_dark", true, {900, 860}, importUnderscored},
         {"conversation_list_light", false, {900, 640}, list},
         {"conversation_list_dark", true, {900, 640}, list},
         {"conversation_viewer_light", false, {900, 760}, viewer},

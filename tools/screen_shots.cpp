@@ -17,6 +17,11 @@
 #include "screens/media/audios_screen.h"
 #include "screens/media/documents_screen.h"
 #include "screens/media/videos_screen.h"
+#include "screens/notes/notes_screen.h"
+#include "screens/projects/project_forms.h"
+#include "screens/projects/projects_screen.h"
+#include "services/backup_service.h"
+#include "services/backup_settings.h"
 #include "services/settings_controllers.h"
 #include "services/storage_service.h"
 #include "widgets/bottom_sheet.h"
@@ -28,11 +33,18 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -80,6 +92,9 @@ QString prepareProject() {
     events[i]["photos"] = Json::array({{{"id", "p3"}, {"comment", "The cake"}, {"registeredAt", at(9, 17, 0)}}});
     events[i]["mainNote"] = "Call again next week.";
     event("1008", "Garden", "Planted tomatoes and basil", at(0, 18, 0));
+    // A title longer than any menu is wide.
+    event("1009", "Handing the keys of the old flat back to the agency after the final inspection and the meter readings",
+          "", at(2, 12, 0));
     Json project = {{"id", id.toStdString()},
                     {"name", "Family diary"},
                     {"description", "Everything that happened this year"},
@@ -116,7 +131,10 @@ Event prepareMediaProject(QString* projectId) {
         {{{"id", "1709650000003"}, {"path", file("documents", "Invoice 2024-031.pdf")}, {"name", "Invoice 2024-031.pdf"},
           {"extension", "pdf"}, {"comment", "Paid on the 12th"}, {"registeredAt", when}},
          {{"id", "1709650000004"}, {"path", file("documents", "Budget.xlsx")}, {"name", "Budget.xlsx"},
-          {"extension", "xlsx"}, {"comment", ""}, {"registeredAt", when}}});
+          {"extension", "xlsx"}, {"comment", ""}, {"registeredAt", when}},
+         // A file the desktop would run: opening it asks first.
+         {{"id", "1709650000007"}, {"path", file("documents", "garbage.bin")}, {"name", "garbage.bin"},
+          {"extension", "bin"}, {"comment", ""}, {"registeredAt", when}}});
     e["audios"] = Json::array(
         {{{"id", "1709650000005"}, {"path", file("audios", "Call with the carpenter.m4a")},
           {"name", "Call with the carpenter.m4a"}, {"duration", "03:12"}, {"comment", "Prices for the oak worktop"},
@@ -186,6 +204,68 @@ QString prepareAlbumProject() {
     return id;
 }
 
+void waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The project list with the delete question for the diary open (its copy
+// lies in the backup folder, so the question offers it), in a language.
+std::function<void(Navigator*)> deleteQuestion(const char* language, bool ticked) {
+    return [language, ticked](Navigator* nav) {
+        languageController().setLanguage(QLatin1String(language));
+        auto* s = new ProjectsScreen;
+        nav->removeAllAndPush(s);
+        waitFor([s] { return !s->loading(); });
+        spin(100);
+        int project = 0;
+        for (int i = 0; i < static_cast<int>(s->projects().size()); ++i)
+            if (json::textOr(s->projects()[i], "name") == QLatin1String("Family diary")) project = i;
+        const QPoint at = s->menuButtonRect(project).center();
+        QWidget* viewport = s->listView()->viewport();
+        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &release);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions()) {
+            if (a->data().toString() != QLatin1String("delete")) continue;
+            menu->close();
+            a->trigger();
+            break;
+        }
+        waitFor([] { return ui::openDialog() != nullptr; });
+        if (auto* d = ui::openDialog(); d && ticked)
+            if (auto* box = d->findChild<QCheckBox*>(QStringLiteral("deleteBackupCopy"))) box->setChecked(true);
+    };
+}
+
+// The project list's review of its archive suggestion, opened from the hint.
+void reviewDialog(Navigator* nav) {
+    auto* s = new ProjectsScreen;
+    nav->removeAllAndPush(s);
+    waitFor([s] { return !s->loading() && !s->suggestions().empty(); });
+    spin(100);
+    if (auto* review = s->findChild<QPushButton*>(QStringLiteral("reviewBtn"))) review->click();
+    waitFor([] { return ui::openDialog() != nullptr; });
+}
+
+// The project list's theme dialog, opened from its settings menu.
+void themeDialog(Navigator* nav) {
+    auto* s = new ProjectsScreen;
+    nav->removeAllAndPush(s);
+    waitFor([s] { return !s->loading(); });
+    if (auto* settings = s->findChild<QToolButton*>(QStringLiteral("settings"))) settings->click();
+    waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    QAction* theme = menu->findChild<QAction*>(QStringLiteral("theme"));
+    menu->close();
+    if (theme) theme->trigger();
+    waitFor([] { return ui::openDialog() != nullptr; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,6 +278,16 @@ int main(int argc, char** argv) {
     const Event mediaEvent = prepareMediaProject(&mediaId);
     prepareArchivedProject();
     const QString albumId = prepareAlbumProject();
+    // Untouched for months: the list suggests archiving it.
+    {
+        Json quiet = {{"id", ids::newProjectId().toStdString()}, {"name", "Garden shed, the one by the old walnut tree"},
+                      {"description", ""}, {"createdAt", at(400, 9, 0)}, {"updatedAt", at(200, 9, 0)},
+                      {"events", Json::array()}};
+        QCoro::waitFor(StorageService::saveImportedProject(quiet));
+    }
+    // Copies of the projects in a backup folder, for the delete question.
+    QCoro::waitFor(BackupSettings::setBackupFolder(session.home() + QStringLiteral("/Backups")));
+    QCoro::waitFor(BackupService::performBackup());
 
     auto timeline = [id](Navigator* nav) {
         auto* s = new TimelineScreen(id);
@@ -242,6 +332,43 @@ int main(int argc, char** argv) {
     auto addAudio = [&](Navigator* nav) {
         auto* form = showForm<AddAudioScreen>(nav, new AudiosScreen(mediaId, mediaEvent));
         form->choose(picked("Voice memo 14.m4a"));
+    };
+    auto calendarEmptyDay = [&](Navigator* nav) {
+        calendar(nav);
+        qobject_cast<CalendarScreen*>(nav->top())->selectDay(QDate::currentDate().addDays(-20));
+    };
+    auto longMenu = [&](Navigator* nav) {
+        timeline(nav);
+        auto* s = qobject_cast<TimelineScreen*>(nav->top());
+        for (int i = 0; i < s->rowCount(); ++i)
+            if (s->row(i).type == QLatin1String("event") && s->row(i).title.startsWith(QLatin1String("Handing")))
+                async::detach(s->_onItemLongPress(s->row(i)));
+    };
+    auto runFileQuestion = [&](Navigator* nav) {
+        auto* s = new DocumentsScreen(mediaId, mediaEvent);
+        showList(nav, s);
+        Q_EMIT s->pager()->moveRequested(2);
+        spin(50);
+        // The card shown: the one before it may not be gone yet.
+        for (auto* open : s->pager()->findChildren<QPushButton*>(QStringLiteral("mainAction")))
+            if (open->isVisible()) open->click();
+        waitFor([] { return ui::openDialog() != nullptr; });
+    };
+    // Save pressed from the keyboard: where the focus is once the note is stored.
+    auto notesSaved = [id](Navigator* nav) {
+        const auto project = StorageService::Blocking::loadProject(id);
+        const Event first = Event::fromJson((*project)["events"][0]);
+        auto* s = new NotesScreen(id, first);
+        nav->removeAllAndPush(s);
+        // Focus (and its ring) needs an active window.
+        QApplication::setActiveWindow(nav->window());
+        waitFor([s] { return s->eventLoaded(); });
+        s->editor()->setFocus(Qt::TabFocusReason);
+        s->editor()->moveCursor(QTextCursor::End);
+        s->editor()->insertPlainText(QStringLiteral(" Paint arrives on Monday."));
+        s->saveButton()->setFocus(Qt::TabFocusReason);
+        s->saveButton()->click();
+        waitFor([s] { return !s->saving(); });
     };
     session.take({
         {"search_light", false, {1000, 760}, searchFor("garden")},
@@ -304,6 +431,14 @@ int main(int argc, char** argv) {
         // Nothing in the desktop program opens the export screen.
         {"export_light", false, {1000, 760}, [](Navigator* nav) { nav->removeAllAndPush(new ExportScreen("Casa de campo")); }},
         {"export_dark", true, {1000, 760}, [](Navigator* nav) { nav->removeAllAndPush(new ExportScreen("Casa de campo")); }},
+        {"calendar_empty_day_light", false, {1000, 860}, calendarEmptyDay},
+        {"calendar_empty_day_dark", true, {1000, 860}, calendarEmptyDay},
+        {"timeline_menu_long_light", false, {1000, 760}, longMenu},
+        {"timeline_menu_long_dark", true, {1000, 760}, longMenu},
+        {"run_file_question_light", false, {1000, 760}, runFileQuestion},
+        {"run_file_question_dark", true, {1000, 760}, runFileQuestion},
+        {"notes_saved_focus_light", false, {1000, 860}, notesSaved},
+        {"notes_saved_focus_dark", true, {1000, 860}, notesSaved},
         {"calendar_light", false, {1000, 860}, calendar},
         {"calendar_dark", true, {1000, 860}, calendar},
         {"calendar_two_weeks_light", false, {1000, 860}, [&](Navigator* nav) {
@@ -329,6 +464,21 @@ int main(int argc, char** argv) {
              spin(200);
              if (auto* d = ui::openDialog()) d->accept();
          }},
+        {"delete_question_light", false, {1000, 760}, deleteQuestion("en", false)},
+        {"delete_question_dark", true, {1000, 760}, deleteQuestion("en", false)},
+        {"delete_question_ticked_light", false, {1000, 760}, deleteQuestion("en", true)},
+        {"delete_question_ticked_dark", true, {1000, 760}, deleteQuestion("en", true)},
+        {"delete_question_narrow_light", false, {460, 800}, deleteQuestion("en", false)},
+        {"theme_dialog_light", false, {1000, 760}, themeDialog},
+        {"review_dialog_light", false, {1000, 760}, reviewDialog},
+        {"review_dialog_dark", true, {1000, 760}, reviewDialog},
+        {"theme_dialog_dark", true, {1000, 760}, themeDialog},
+        // Below 600 pixels every text is drawn at 0.95 of its size.
+        {"new_project_narrow_light", false, {460, 800}, [](Navigator* nav) { nav->removeAllAndPush(new NewProjectScreen); }},
+        {"new_project_wide_light", false, {1000, 760}, [](Navigator* nav) { nav->removeAllAndPush(new NewProjectScreen); }},
+        // Last: the language stays for the shots after them.
+        {"delete_question_hi_light", false, {1000, 760}, deleteQuestion("hi", false)},
+        {"delete_question_hi_dark", true, {1000, 760}, deleteQuestion("hi", true)},
     });
     return 0;
 }

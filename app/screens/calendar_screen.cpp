@@ -23,6 +23,13 @@
 
 namespace {
 
+// "3 events" above the day's cards. An empty day says so once, under its
+// icon, and has no count line.
+void showCount(QLabel* count, size_t events) {
+    count->setVisible(events > 0);
+    count->setText(events > 0 ? QString::number(events) + QLatin1Char(' ') + T::get("events") : QString());
+}
+
 QColor goldAt(double a) {
     QColor c(ui::kGold);
     c.setAlphaF(a);
@@ -233,8 +240,7 @@ void CalendarScreen::showSelected() {
         connect(card, &EventCard::clicked, this, [this, event] { async::detach(open(event)); });
         cardsLayout_->insertWidget(i++, card);
     }
-    count_->setText(selected_.empty() ? T::get("noEventsDay")
-                                      : QString::number(selected_.size()) + QLatin1Char(' ') + T::get("events"));
+    showCount(count_, selected_.size());
     body_->setCurrentIndex(selected_.empty() ? 0 : 1);
     calendar_->refreshCells();
 }
@@ -257,10 +263,7 @@ void CalendarScreen::retranslate() {
     title_->setTitle(projectName_);
     emptyText_->setText(T::get("noEventsDay"));
     calendar_->setLocale(ui::calendarLocale(languageController().locale()));
-    if (!selected_.empty())
-        count_->setText(QString::number(selected_.size()) + QLatin1Char(' ') + T::get("events"));
-    else
-        count_->setText(T::get("noEventsDay"));
+    showCount(count_, selected_.size());
 }
 
 void CalendarScreen::reloadStored() { async::detach(_loadEvents()); }

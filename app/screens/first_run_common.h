@@ -4,6 +4,7 @@
 #include <QScrollArea>
 
 #include "widgets/page_frame.h"
+#include "widgets/text_style.h"
 #include "widgets/theme.h"
 
 #include <QBoxLayout>
@@ -19,7 +20,7 @@ inline QString rgba(const QColor& c, double opacity = 1.0) {
 }
 
 // A size in style-sheet pixels at the current text scale.
-inline QString px(double v) { return QString::number(qRound(v * ui::Theme::instance().textScale())) + QStringLiteral("px"); }
+inline QString px(double v) { return ui::cssPx(v); }
 
 // Puts a column of at most maxWidth pixels in the middle of the parent's
 // layout row; answers the column's own layout.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace media_files {
@@ -21,6 +22,12 @@ bool inside(const QString& file, const QString& folder) {
 }
 
 }  // namespace
+
+QString nameBeforeCopy(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    static const QRegularExpression stamp(QStringLiteral("^[0-9]{10,}_(?=.)"));
+    return QString(name).remove(stamp);
+}
 
 bool runsAsProgram(const QFileInfo& file) {
     static const QSet<QString> launched{

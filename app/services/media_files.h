@@ -24,6 +24,10 @@ struct Checked {
 // Blocking: touches the file system.
 Checked check(const QString& path);
 
+// The name a media copy was made from: its file name without the leading
+// milliseconds stamp of the copy ("1798978916960_report.pdf" -> "report.pdf").
+QString nameBeforeCopy(const QString& path);
+
 // A file the desktop would start as a program: the executable bit (outside
 // Windows) or an extension that launchers and shells run.
 bool runsAsProgram(const QFileInfo& file);

@@ -2,12 +2,13 @@
 
 #include "widgets/theme.h"
 #include "widgets/top_bar.h"
+#include "widgets/two_line_title.h"
 
 #include <QCoro/QCoroSignal>
 #include <QEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -42,11 +43,16 @@ BottomSheet::BottomSheet(QWidget* parent, const QString& title, const std::vecto
     handle->setStyleSheet(QStringLiteral("background: #BDBDBD; border-radius: 2px;"));
     layout->addWidget(handle, 0, Qt::AlignHCenter);
     layout->addSpacing(12);
-    auto* heading = new QLabel(title, panel_);
+    // One line, cut with "…" when the title is longer than the sheet is wide.
+    auto* heading = new ElidedLabel(panel_);
     heading->setObjectName(QStringLiteral("sheetTitle"));
-    heading->setContentsMargins(20, 0, 20, 8);
-    heading->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;").arg(rgb(c.text)));
-    layout->addWidget(heading);
+    heading->setText(title);
+    heading->setTextFont(Theme::instance().font(16, QFont::Bold));
+    heading->setColor(c.text);
+    auto* headingRow = new QHBoxLayout;
+    headingRow->setContentsMargins(20, 0, 20, 8);
+    headingRow->addWidget(heading, 1);
+    layout->addLayout(headingRow);
     auto* divider = new QFrame(panel_);
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(rgb(c.cardBorder)));

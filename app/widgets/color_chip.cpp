@@ -40,6 +40,11 @@ void ColorChip::setColor(const QColor& color) {
     update();
 }
 
+void ColorChip::setCheckedColor(const QColor& color) {
+    checkedColor_ = color;
+    update();
+}
+
 void ColorChip::checkStateSet() { animateTo(isChecked()); }
 
 // A checked chip stays checked when tapped again: one of a group is always on.
@@ -71,8 +76,9 @@ void ColorChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QColor fill = mix(withAlpha(color_, 0.08), color_, progress_);
-    const QColor border = mix(withAlpha(color_, 0.30), color_, progress_);
+    const QColor full = checkedColor_.isValid() ? checkedColor_ : color_;
+    const QColor fill = mix(withAlpha(color_, 0.08), full, progress_);
+    const QColor border = mix(withAlpha(color_, 0.30), full, progress_);
     const QColor fg = mix(color_, QColor(Qt::white), progress_);
     p.setPen(QPen(border, 1));
     p.setBrush(fill);

@@ -16,6 +16,9 @@ class ColorChip : public QAbstractButton {
 public:
     ColorChip(const QString& iconName, const QString& text, const QColor& color, QWidget* parent = nullptr);
     void setColor(const QColor& color);
+    // The fill under the white icon and text when checked, where the chip's
+    // own colour is too light to carry white (invalid: the chip's colour).
+    void setCheckedColor(const QColor& color);
     QSize sizeHint() const override;
 
 protected:
@@ -27,6 +30,7 @@ private:
     void animateTo(bool checked);
     QString iconName_;
     QColor color_;
+    QColor checkedColor_;
     double progress_ = 0;  // 0 unchecked look, 1 checked look
     QVariantAnimation* animation_;
 };

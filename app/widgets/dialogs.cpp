@@ -9,13 +9,128 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
+
+#include <type_traits>
 
 namespace ui {
 
 namespace {
 QPointer<Dialog> g_open;
+
+// ---------------------------------------------------------------- wrapping choices
+
+// Box and text of a choice whose first line is `line` high, laid out by the
+// style (and so by its sheet's indicator size and spacing).
+struct ChoiceLayout {
+    QRect indicator;
+    int textLeft = 0;
+    int line = 0;
+};
+
+// The text width a choice asks for before it is laid out: a long text wraps
+// at it rather than widening its dialog.
+constexpr int kPreferredTextWidth = 420;
+
+template <class Base>
+constexpr bool isRadio = std::is_base_of_v<QRadioButton, Base>;
+
+ChoiceLayout layoutChoice(const QAbstractButton* b, QStyleOptionButton opt, bool radio, int width) {
+    b->ensurePolished();
+    const auto indicator = radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
+    const QFontMetrics fm = b->fontMetrics();
+    opt.rect = QRect(0, 0, qMax(width, 1), fm.height());
+    ChoiceLayout l;
+    l.line = qMax(fm.height(), b->style()->subElementRect(indicator, &opt, b).height());
+    opt.rect.setHeight(l.line);
+    l.indicator = b->style()->subElementRect(indicator, &opt, b);
+    l.textLeft =
+        b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b).left();
+    return l;
 }
+
+QString shownChoiceText(const QAbstractButton* b) { return wrapAnywhere(b->text()); }
+
+int choiceHeight(const QAbstractButton* b, const ChoiceLayout& l, int width) {
+    if (b->text().isEmpty()) return l.line;
+    const QFontMetrics fm = b->fontMetrics();
+    const QRect text =
+        fm.boundingRect(QRect(0, 0, qMax(1, width - l.textLeft), 1 << 20), Qt::TextWordWrap, shownChoiceText(b));
+    // The first line sits centred beside the box; the others follow it.
+    return qMax(l.line, (l.line - fm.height()) / 2 + text.height());
+}
+
+}  // namespace
+
+template <class Base>
+WrappingChoice<Base>::WrappingChoice(const QString& text, QWidget* parent) : Base(text, parent) {
+    // As a wrapped label: a fixed height would cap it at its preferred
+    // width's lines, whatever width it gets.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    this->setSizePolicy(policy);
+}
+
+template <class Base>
+int WrappingChoice<Base>::textIndent() const {
+    QStyleOptionButton opt;
+    this->initStyleOption(&opt);
+    return layoutChoice(this, opt, isRadio<Base>, this->width()).textLeft;
+}
+
+template <class Base>
+QSize WrappingChoice<Base>::sizeFor(int maxTextWidth) const {
+    QStyleOptionButton opt;
+    this->initStyleOption(&opt);
+    const ChoiceLayout l = layoutChoice(this, opt, isRadio<Base>, 1000);
+    const int natural = this->text().isEmpty() ? 0 : this->fontMetrics().horizontalAdvance(this->text()) + 2;
+    const int width = l.textLeft + qMin(natural, maxTextWidth);
+    return {width, choiceHeight(this, l, width)};
+}
+
+template <class Base>
+QSize WrappingChoice<Base>::sizeHint() const {
+    return sizeFor(kPreferredTextWidth);
+}
+
+// As a wrapped label: a short width, one line high; the layout asks the
+// height for the width it gives.
+template <class Base>
+QSize WrappingChoice<Base>::minimumSizeHint() const {
+    const QSize s = sizeFor(80);
+    QStyleOptionButton opt;
+    this->initStyleOption(&opt);
+    return {s.width(), layoutChoice(this, opt, isRadio<Base>, s.width()).line};
+}
+
+template <class Base>
+int WrappingChoice<Base>::heightForWidth(int width) const {
+    QStyleOptionButton opt;
+    this->initStyleOption(&opt);
+    return choiceHeight(this, layoutChoice(this, opt, isRadio<Base>, width), width);
+}
+
+template <class Base>
+void WrappingChoice<Base>::paintEvent(QPaintEvent*) {
+    QStyleOptionButton opt;
+    this->initStyleOption(&opt);
+    const ChoiceLayout l = layoutChoice(this, opt, isRadio<Base>, this->width());
+    // Taller than its lines (a minimum height): box and text in the middle.
+    const int shift = qMax(0, (this->height() - choiceHeight(this, l, this->width())) / 2);
+    QStylePainter p(this);
+    QStyleOptionButton box = opt;
+    box.rect = l.indicator.translated(0, shift);
+    p.drawPrimitive(isRadio<Base> ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, box);
+    const int top = shift + (l.line - this->fontMetrics().height()) / 2;
+    const QRect text(l.textLeft, top, this->width() - l.textLeft, this->height() - top);
+    p.drawItemText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, this->palette(), this->isEnabled(),
+                   shownChoiceText(this), this->foregroundRole());
+}
+
+template class WrappingChoice<QCheckBox>;
+template class WrappingChoice<QRadioButton>;
 
 Dialog::Dialog(QWidget* parent, const QString& title) : QDialog(parent ? parent->window() : nullptr) {
     setObjectName(QStringLiteral("appDialog"));
@@ -23,13 +138,15 @@ Dialog::Dialog(QWidget* parent, const QString& title) : QDialog(parent ? parent-
     setModal(true);
     setMinimumWidth(360);
     setMaximumWidth(560);
-    const Colors& c = Theme::instance().colors();
     // A dialog is a window of its own: the root's style sheet does not reach
     // it when the root is not its parent window, so it carries the theme's.
-    setStyleSheet(Theme::instance().styleSheet() + QStringLiteral("QDialog#appDialog { background: %1; }"
-                                 "QLabel#dialogTitle { font-size: 20px; font-weight: 600; color: %2; }"
-                                 "QLabel { color: %2; }")
-                      .arg(rgb(c.surface), rgb(c.text)));
+    keepStyled(this, [] {
+        const Colors& c = Theme::instance().colors();
+        return Theme::instance().styleSheet() + QStringLiteral("QDialog#appDialog { background: %1; }"
+                                                               "QLabel#dialogTitle { %3 color: %2; }"
+                                                               "QLabel { color: %2; }")
+                                                    .arg(rgb(c.surface), rgb(c.text), fontCss(20, QFont::DemiBold));
+    });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 20, 24, 16);
     outer->setSpacing(14);

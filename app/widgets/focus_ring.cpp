@@ -16,6 +16,11 @@ constexpr int kGap = 3;    // between the control and the ring
 constexpr int kWidth = 2;  // of the ring
 }  // namespace
 
+void setEnabledKeepingFocus(QWidget* control, bool enabled, QWidget* instead) {
+    if (!enabled && control->hasFocus() && instead) instead->setFocus(Qt::OtherFocusReason);
+    control->setEnabled(enabled);
+}
+
 bool wantsFocusRing(const QWidget* w) {
     // Lists show their current row themselves; a ring round a whole list
     // would lie outside the window.

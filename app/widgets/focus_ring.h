@@ -32,4 +32,9 @@ private:
 // Whether the ring is drawn for this kind of control (text fields draw their own).
 bool wantsFocusRing(const QWidget* w);
 
+// Enables or disables a control. The toolkit hands the focus of a control
+// being disabled to the next one in the tab order, which may be a Delete or
+// a Restore: a focused control gives it to `instead` first.
+void setEnabledKeepingFocus(QWidget* control, bool enabled, QWidget* instead);
+
 }  // namespace ui

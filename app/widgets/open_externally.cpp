@@ -7,13 +7,12 @@
 #include "widgets/dialogs.h"
 #include "widgets/messages.h"
 
-#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
 namespace ui {
 
-QCoro::Task<void> openExternally(QWidget* from, QString path) {
+QCoro::Task<void> openExternally(QWidget* from, QString path, QString name) {
     if (path.isEmpty()) co_return;
     QPointer<QWidget> parent = from;
     media_files::Checked checked;
@@ -33,7 +32,9 @@ QCoro::Task<void> openExternally(QWidget* from, QString path) {
         co_return;
     }
     if (checked.runnable) {
-        const QString message = T::get("openRunnableConfirm").replace(QStringLiteral("{name}"), QFileInfo(path).fileName());
+        // The stored copy's name ("1798978916960_tool.sh") is not one the user knows.
+        const QString shown = name.trimmed().isEmpty() ? media_files::nameBeforeCopy(path) : name.trimmed();
+        const QString message = T::get("openRunnableConfirm").replace(QStringLiteral("{name}"), shown);
         const QString title = T::get("openRunnableTitle");
         const QString action = T::get("open");
         const QString cancel = T::get("cancel");

@@ -6,9 +6,17 @@
 
 namespace ui {
 
+QString cssPx(double px) {
+    return QString::number(qMax(1, qRound(px * Theme::instance().textScale()))) + QStringLiteral("px");
+}
+
 QString fontCss(double px, int weight) {
-    const int size = qMax(1, qRound(px * Theme::instance().textScale()));
-    return QStringLiteral("font-size: %1px; font-weight: %2;").arg(size).arg(weight);
+    return QStringLiteral("font-size: %1; font-weight: %2;").arg(cssPx(px)).arg(weight);
+}
+
+void keepStyled(QWidget* w, std::function<QString()> make) {
+    w->setStyleSheet(make());
+    QObject::connect(&Theme::instance(), &Theme::changed, w, [w, make] { w->setStyleSheet(make()); });
 }
 
 void setTextStyle(QWidget* w, double px, int weight, const QColor& color, const QString& extra) {

@@ -7,12 +7,20 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace ui {
 
+// "15px": a size for a style sheet at the current text scale.
+QString cssPx(double px);
 // "font-size: 15px; font-weight: 600;" at the current text scale.
 QString fontCss(double px, int weight = QFont::Normal);
+// Gives the widget the sheet that make() builds, now and again whenever the
+// theme or the text scale changes: a sheet whose sizes come from fontCss or
+// cssPx then follows the window's width.
+void keepStyled(QWidget* w, std::function<QString()> make);
 // Sets the widget's sheet to that font, a colour (when valid) and extra rules.
 void setTextStyle(QWidget* w, double px, int weight = QFont::Normal, const QColor& color = {},
                   const QString& extra = {});

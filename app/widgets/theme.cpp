@@ -1,4 +1,7 @@
 #include "widgets/theme.h"
+
+#include "widgets/icons.h"
+#include "widgets/text_style.h"
 #include <QPolygonF>
 #include <QCoreApplication>
 #include <QPainter>
@@ -12,6 +15,21 @@
 #include <QStyleHints>
 
 namespace ui {
+
+namespace {
+QString pictureFolder();
+// The tick of a ticked box, from the icon painter, at 1x and 2x (the sheet's
+// image picks the "@2x" file on sharper screens).
+QString tickFile(const QColor& color) {
+    const QString path = pictureFolder() + QStringLiteral("/tick-") + color.name().mid(1) + QStringLiteral(".png");
+    if (!QFileInfo::exists(path)) {
+        const QIcon tick = icon(QStringLiteral("check"), color, 12);
+        tick.pixmap(QSize(12, 12), 1.0).save(path);
+        tick.pixmap(QSize(12, 12), 2.0).save(QString(path).replace(QStringLiteral(".png"), QStringLiteral("@2x.png")));
+    }
+    return path;
+}
+}  // namespace
 
 Theme& Theme::instance() {
     static auto* t = new Theme;
@@ -75,7 +93,7 @@ void Theme::setWindowWidth(int width) {
 
 QString Theme::styleSheet() const {
     const Colors& c = colors();
-    auto px = [this](double v) { return QString::number(qRound(v * scale_)) + QStringLiteral("px"); };
+    const auto px = cssPx;
     QString s;
     s += QStringLiteral("QWidget#screen { background: %1; }\n").arg(rgb(c.screen));
     s += QStringLiteral("QWidget { color: %1; font-size: %2; }\n").arg(rgb(c.text), px(14));
@@ -119,8 +137,9 @@ QString Theme::styleSheet() const {
                         "QSlider::handle:horizontal { background: %2; width: 16px; margin: -6px 0; border-radius: 8px; }\n"
                         "QSlider::sub-page:horizontal { background: %2; border-radius: 2px; }\n")
              .arg(rgb(c.cardBorder), rgb(c.primary));
-    s += QStringLiteral("QCheckBox::indicator:checked { background: %1; border: 1px solid %1; border-radius: 3px; }\n")
-             .arg(rgb(c.primary));
+    s += QStringLiteral("QCheckBox::indicator:checked { background: %1; border: 1px solid %1; border-radius: 3px;"
+                        " image: url(%2); }\n")
+             .arg(rgb(c.primary), tickFile(c.onPrimary));
     s += QStringLiteral("QDialog { background: %1; }\n").arg(rgb(c.surface));
     s += QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; } QMenu::item:selected { background: %4; color: %5; }\n")
              .arg(rgb(c.surface), rgb(c.text), rgb(c.cardBorder), rgb(c.primary), rgb(c.onPrimary));
@@ -129,14 +148,20 @@ QString Theme::styleSheet() const {
 }
 
 namespace {
-// A small gold triangle as a file: style sheets take images by path only.
-QString arrowFile(bool up) {
+// Style sheets take images by path only: the pictures they use are drawn
+// into files of this run's own folder.
+QString pictureFolder() {
     static const QString folder = [] {
         const QString f = QDir::tempPath() + QStringLiteral("/ambrelith-arrows-") + QString::number(QCoreApplication::applicationPid());
         QDir().mkpath(f);
         return f;
     }();
-    const QString path = folder + (up ? QStringLiteral("/up.png") : QStringLiteral("/down.png"));
+    return folder;
+}
+
+// A small gold triangle.
+QString arrowFile(bool up) {
+    const QString path = pictureFolder() + (up ? QStringLiteral("/up.png") : QStringLiteral("/down.png"));
     if (!QFileInfo::exists(path)) {
         QImage img(20, 12, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);

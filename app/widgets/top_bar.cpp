@@ -1,5 +1,6 @@
 #include "widgets/top_bar.h"
 
+#include "widgets/text_style.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -14,12 +15,8 @@ TopBar::TopBar(QWidget* parent, bool withBack) : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground, true);
     setFixedHeight(56);
     const Colors& c = Theme::lightColors();
-    setStyleSheet(QStringLiteral("QWidget#topBar { background: %1; }"
-                                 "QLabel#topBarTitle { color: %2; font-size: 18px; font-weight: 500; }"
-                                 "QToolButton { background: transparent; border: none; color: %3; padding: 6px;"
-                                 " font-weight: 600; font-size: 14px; border-radius: 18px; }"
-                                 "QToolButton:hover { background: rgba(201,168,76,40); }")
-                      .arg(rgb(c.topBar), rgb(c.topBarTitle), rgb(c.topBarForeground)));
+    restyle();
+    connect(&Theme::instance(), &Theme::changed, this, &TopBar::restyle);
     layout_ = new QHBoxLayout(this);
     layout_->setContentsMargins(8, 0, 8, 0);
     layout_->setSpacing(4);
@@ -38,6 +35,24 @@ TopBar::TopBar(QWidget* parent, bool withBack) : QWidget(parent) {
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("topBarTitle"));
     layout_->addWidget(title_, 1);
+}
+
+// The text sizes follow the text scale of the window's width.
+void TopBar::restyle() {
+    const Colors& c = Theme::lightColors();
+    setStyleSheet(QStringLiteral("QWidget#topBar { background: %1; }"
+                                 "QLabel#topBarTitle { color: %2; %4 }"
+                                 "QToolButton { background: transparent; border: none; color: %3; padding: 6px;"
+                                 " %5 border-radius: 18px; }"
+                                 "QToolButton:hover { background: rgba(201,168,76,40); }")
+                      .arg(rgb(c.topBar), rgb(c.topBarTitle), rgb(c.topBarForeground), fontCss(18, QFont::Medium),
+                           fontCss(14, QFont::DemiBold)) +
+                  extraRules_);
+}
+
+void TopBar::addStyleRules(const QString& rules) {
+    extraRules_ += rules;
+    restyle();
 }
 
 void TopBar::setTitle(const QString& title) { title_->setText(title); }

@@ -27,11 +27,15 @@ public:
     QToolButton* addAction(const QString& iconName, const QString& tooltip, const QString& objectName = {});
     QToolButton* addTextAction(const QString& text, const QString& objectName = {});
     QToolButton* backButton() const { return back_; }
+    // Rules of a screen's own after the bar's (they stay when it restyles).
+    void addStyleRules(const QString& rules);
 
 Q_SIGNALS:
     void backClicked();
 
 private:
+    void restyle();
+    QString extraRules_;
     QHBoxLayout* layout_;
     QLabel* title_;
     QToolButton* back_ = nullptr;

@@ -48,10 +48,10 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment) {
 }
 
 QStringList ElidedLabel::linesAt(int width) const {
-    const QFontMetrics fm(font_);
+    const QFontMetrics fm(textFont());
     if (maxLines_ <= 1 || width <= 0) return {fm.elidedText(text_, Qt::ElideRight, width)};
     QStringList lines;
-    QTextLayout layout(text_, font_);
+    QTextLayout layout(text_, textFont());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -74,11 +74,11 @@ QStringList ElidedLabel::linesAt(int width) const {
 QString ElidedLabel::shownText() const { return linesAt(width()).join(QLatin1Char('\n')); }
 
 int ElidedLabel::heightForWidth(int width) const {
-    return static_cast<int>(linesAt(width).size()) * QFontMetrics(font_).height();
+    return static_cast<int>(linesAt(width).size()) * QFontMetrics(textFont()).height();
 }
 
 QSize ElidedLabel::sizeHint() const {
-    const QFontMetrics fm(font_);
+    const QFontMetrics fm(textFont());
     if (maxLines_ > 1) {
         const int w = qMin(fm.horizontalAdvance(text_) + 2, 480);
         return {w, heightForWidth(width() > 0 ? width() : w)};
@@ -86,18 +86,28 @@ QSize ElidedLabel::sizeHint() const {
     return {fm.horizontalAdvance(text_) + 2, fm.height()};
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(font_).height()}; }
+QFont ElidedLabel::textFont() const {
+    ensurePolished();
+    return font_.resolve(font());
+}
+
+void ElidedLabel::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange) updateGeometry();
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(textFont()).height()}; }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(color_.isValid() ? color_ : palette().color(foregroundRole()));
-    p.setFont(font_);
+    p.setFont(textFont());
     if (maxLines_ <= 1) {
         p.drawText(rect(), alignment_, shownText());
         return;
     }
     const QStringList lines = linesAt(width());
-    const int h = QFontMetrics(font_).height();
+    const int h = QFontMetrics(textFont()).height();
     const int top = alignment_ & Qt::AlignVCenter ? (height() - h * static_cast<int>(lines.size())) / 2 : 0;
     for (int i = 0; i < lines.size(); ++i)
         p.drawText(QRect(0, top + i * h, width(), h), (alignment_ & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,

@@ -25,14 +25,17 @@ public:
     bool hasHeightForWidth() const override { return maxLines_ > 1; }
     int heightForWidth(int width) const override;
     void setColor(const QColor& c);
-    // Its own font: the application's style sheet does not reach it.
+    // Its own font; what it leaves unset (all of it, when never given) comes
+    // from the widget's font, style sheet included. Measured and painted in
+    // the same one, so no line is cut.
     void setTextFont(const QFont& f);
-    QFont textFont() const { return font_; }
+    QFont textFont() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     QStringList linesAt(int width) const;

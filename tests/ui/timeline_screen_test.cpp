@@ -414,8 +414,13 @@ TEST_F(TimelineScreens, CalendarListsTheDaysEventsInFileOrder) {
     EXPECT_EQ(titles, (std::vector<QString>{"Breakfast", "Late walk", "Lunch", "Dinner"}));
 
     c->calendar()->setSelectedDate(QDate(2024, 5, 8));
-    EXPECT_EQ(c->countText(), T::get("noEventsDay"));
-    EXPECT_EQ(c->findChild<QLabel*>("emptyDay")->text(), T::get("noEventsDay"));
+    // An empty day says so once, under its icon, and has no count line.
+    int saying = 0;
+    for (QLabel* l : c->findChildren<QLabel*>())
+        if (l->isVisibleTo(c) && l->text() == T::get("noEventsDay")) ++saying;
+    EXPECT_EQ(saying, 1);
+    EXPECT_TRUE(c->findChild<QLabel*>("emptyDay")->isVisibleTo(c));
+    EXPECT_FALSE(c->findChild<QLabel*>("dayCount")->isVisibleTo(c));
     EXPECT_TRUE(c->selectedEvents().empty());
 
     // The undated event is on no day of the range.

@@ -10,6 +10,7 @@
 #include "services/translations.h"
 #include "services/version_info.h"
 #include "widgets/dialogs.h"
+#include "widgets/focus_ring.h"
 #include "widgets/messages.h"
 #include "widgets/spinner.h"
 #include "widgets/text_style.h"
@@ -81,20 +82,18 @@ TickDialog tickDialog(const QString& message,
     const ui::Colors& c = ui::Theme::instance().colors();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         auto* row = new QWidget(content);
-        auto* rl = new QHBoxLayout(row);
+        auto* rl = new QVBoxLayout(row);
         rl->setContentsMargins(0, 4, 0, 4);
-        auto* box = new QCheckBox(row);
+        rl->setSpacing(2);
+        auto* box = new ui::CheckBox(rows[i].first, row);
         box->setChecked(ticked[i]);
-        rl->addWidget(box, 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* name = new QLabel(rows[i].first, row);
-        ui::setTextStyle(name, 15, QFont::DemiBold);
-        texts->addWidget(name);
+        ui::setTextStyle(box, 15, QFont::DemiBold);
+        rl->addWidget(box);
         auto* sub = new QLabel(rows[i].second, row);
+        sub->setWordWrap(true);
         ui::setTextStyle(sub, 13, QFont::Normal, c.muted);
-        texts->addWidget(sub);
-        rl->addLayout(texts, 1);
+        sub->setContentsMargins(box->textIndent(), 0, 0, 0);
+        rl->addWidget(sub);
         cl->addWidget(row);
         t.boxes.push_back(box);
     }
@@ -247,7 +246,8 @@ void BackupScreen::refresh() {
     const ui::Colors& c = ui::Theme::instance().colors();
     ui::setTextStyle(backupText_, 14, QFont::DemiBold, backingUp_ ? c.muted : c.onPrimary);
     ui::setTextStyle(restoreText_, 14, QFont::DemiBold, restoring_ ? c.muted : c.primary);
-    backup_->setEnabled(!backingUp_);
+    // During a run the focus waits on the screen, not on Restore.
+    ui::setEnabledKeepingFocus(backup_, !backingUp_, this);
     restoreIcon_->setVisible(!restoring_);
     restoreSpin_->setVisible(restoring_);
     restoreText_->setText(T::get("restoreBtn"));
@@ -296,6 +296,7 @@ QCoro::Task<void> BackupScreen::_doBackup() {
     if (!self) co_return;
     backingUp_ = false;
     refresh();
+    if (hasFocus()) backup_->setFocus(Qt::OtherFocusReason);
     co_await _loadStatus();
     if (!self) co_return;
     ui::showMessage(r.message, r.ok ? ui::MessageKind::success : ui::MessageKind::error, r.ok ? 3000 : 6000);

@@ -4,6 +4,7 @@
 #include "services/platform_plugins.h"
 #include "services/translations.h"
 #include "services/user_error.h"
+#include "widgets/dialogs.h"
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/page_frame.h"
@@ -135,12 +136,13 @@ AddConversationScreen::AddConversationScreen(Event event, QString projectId, std
     auto* includeLayout = new QVBoxLayout(includeRow_);
     includeLayout->setContentsMargins(0, 0, 0, 0);
     includeLayout->setSpacing(2);
-    include_ = new QCheckBox(includeRow_);
+    auto* include = new ui::CheckBox(QString(), includeRow_);
+    include_ = include;
     include_->setObjectName(QStringLiteral("includeFiles"));
     include_->setChecked(true);
     connect(include_, &QCheckBox::toggled, this, [this](bool on) { includeFiles_ = on; });
     includeSubtitle_ = wrapped(includeRow_, QStringLiteral("includeSubtitle"));
-    includeSubtitle_->setContentsMargins(26, 0, 0, 0);
+    includeSubtitle_->setContentsMargins(include->textIndent(), 0, 0, 0);
     includeLayout->addWidget(include_);
     includeLayout->addWidget(includeSubtitle_);
     column->addWidget(includeRow_);
@@ -251,7 +253,7 @@ QCoro::Task<void> AddConversationScreen::_processFile() {
     QPointer<AddConversationScreen> self = this;
     const int generation = ++generation_;
     busy_ = true;
-    status_ = [] { return T::get("importProject"); };
+    status_ = [] { return T::get("processingChat"); };
     refresh();
     std::optional<ChatFile> file;
     std::exception_ptr failure;

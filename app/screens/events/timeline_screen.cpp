@@ -329,6 +329,8 @@ TimelineScreen::TimelineScreen(QString projectId, QString projectName, QString p
         const QRgb grey = ui::Theme::instance().dark() ? 0xFF9E9E9E : kGrey700;
         const QRgb color = key == QLatin1String("all") ? grey : timeline::color(key);
         auto* chip = new ui::ColorChip(QLatin1String(f.icon), QString(), QColor::fromRgba(color), chipRow);
+        // Checked, white on grey 700 reads in both themes; on the lighter grey it does not.
+        if (key == QLatin1String("all")) chip->setCheckedColor(QColor::fromRgba(kGrey700));
         chip->setObjectName(QStringLiteral("chip_") + key);
         chip->setChecked(key == filter_);
         connect(chip, &QAbstractButton::clicked, this, [this, key] { setFilter(key); });

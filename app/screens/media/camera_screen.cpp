@@ -168,7 +168,7 @@ CameraScreen::CameraScreen(QWidget* parent) : Screen(parent) {
     ui::PageFrame frame(this, barOnly);
     QVBoxLayout* layout = frame.layout();
     bar_ = frame.bar();
-    bar_->setStyleSheet(bar_->styleSheet() + QStringLiteral("QWidget#topBar { background: black; } QLabel#topBarTitle { color: white; }"));
+    bar_->addStyleRules(QStringLiteral("QWidget#topBar { background: black; } QLabel#topBarTitle { color: white; }"));
     bar_->backButton()->setIcon(ui::icon(QStringLiteral("back"), Qt::white));
     // The page's title is the same word in every language.
     bar_->setTitle(QStringLiteral("Cámara"));

@@ -47,7 +47,9 @@ QWidget* DocumentsScreen::buildCard(const Document& document, QWidget* parent) {
                   media::ItemCard::grey(), false, 1);
     card->addActions(QStringLiteral("open-in-new"), T::get("open"), look.color);
     const QString path = document.path;
-    connect(card->mainButton(), &QPushButton::clicked, this, [this, path] { async::detach(ui::openExternally(this, path)); });
+    const QString name = document.name;
+    connect(card->mainButton(), &QPushButton::clicked, this,
+            [this, path, name] { async::detach(ui::openExternally(this, path, name)); });
     connect(card->editButton(), &QToolButton::clicked, this, [this, document] { async::detach(_editDocument(document)); });
     connect(card->deleteButton(), &QToolButton::clicked, this, [this, document] { async::detach(_deleteItem(document)); });
     return card->centred();

@@ -1,5 +1,6 @@
 #include "screens/media/media_list_screen.h"
 
+#include "screens/media/media_card.h"
 #include "services/event_changes.h"
 #include "services/translations.h"
 #include "widgets/navigator.h"
@@ -211,8 +212,9 @@ void OneCardPager::paintArrows() {
         b->setEnabled(enabled);
         b->setIcon(ui::icon(QLatin1String(b == prev_ ? "chevron-left" : "chevron-right"),
                             enabled ? kind_.tint : QColor(0xFF9E9E9E), 22));
+        // The light tint is for the light theme; the dark one takes the kind's colour faintly.
         b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 20px; }")
-                             .arg(ui::rgb(enabled ? kind_.lightTint : grey)));
+                             .arg(ui::rgb(enabled ? softFill(kind_.tint, kind_.lightTint) : grey)));
     }
 }
 

@@ -44,7 +44,9 @@ QWidget* VideosScreen::buildCard(const Video& video, QWidget* parent) {
                       false, 4);
     card->addActions(QStringLiteral("play"), T::get("play"), k.tint);
     const QString path = video.path;
-    connect(card->mainButton(), &QPushButton::clicked, this, [this, path] { async::detach(ui::openExternally(this, path)); });
+    const QString name = video.name;
+    connect(card->mainButton(), &QPushButton::clicked, this,
+            [this, path, name] { async::detach(ui::openExternally(this, path, name)); });
     connect(card->editButton(), &QToolButton::clicked, this, [this, video] { async::detach(_editVideo(video)); });
     connect(card->deleteButton(), &QToolButton::clicked, this, [this, video] { async::detach(_deleteItem(video)); });
     return card->centred();

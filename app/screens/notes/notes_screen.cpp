@@ -8,6 +8,7 @@
 #include "services/storage_service.h"
 #include "services/translations.h"
 #include "widgets/dialogs.h"
+#include "widgets/focus_ring.h"
 #include "widgets/messages.h"
 #include "widgets/spinner.h"
 #include "widgets/text_style.h"
@@ -240,7 +241,8 @@ void NotesScreen::build() {
 
 void NotesScreen::updateButtons() {
     const ui::Colors& c = ui::Theme::instance().colors();
-    save_->setEnabled(loaded_ && !saving_);
+    // While saving, the focus stays in the note being saved.
+    ui::setEnabledKeepingFocus(save_, loaded_ && !saving_, editor_);
     save_->setIcon(saving_ ? QIcon() : ui::icon(QStringLiteral("save"), save_->isEnabled() ? c.onPrimary : c.muted, 18));
     saveSpinner_->setVisible(saving_);
     delete_->setEnabled(loaded_ && !editor_->toPlainText().isEmpty());

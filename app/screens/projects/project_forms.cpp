@@ -7,6 +7,7 @@
 #include "widgets/messages.h"
 #include "widgets/navigator.h"
 #include "widgets/spinner.h"
+#include "widgets/text_style.h"
 #include "widgets/theme.h"
 #include "widgets/page_frame.h"
 #include "widgets/user_action.h"
@@ -44,10 +45,11 @@ QPlainTextEdit* fourLineField(QWidget* parent) {
     return e;
 }
 
-QString headingStyle() { return QStringLiteral("font-size: 18px; font-weight: bold;"); }
+QString headingStyle() { return ui::fontCss(18, QFont::Bold); }
 QString captionStyle() {
-    return QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(ui::rgb(ui::Theme::instance().colors().muted));
+    return ui::fontCss(13, QFont::DemiBold) + QStringLiteral(" color: %1;").arg(ui::rgb(ui::Theme::instance().colors().muted));
 }
+QString bigButtonStyle() { return ui::fontCss(18); }
 
 }  // namespace
 
@@ -60,7 +62,7 @@ NewProjectScreen::NewProjectScreen(QWidget* parent) : Screen(parent) {
     QVBoxLayout* col = frame.columnLayout();
 
     nameHeading_ = new QLabel(this);
-    nameHeading_->setStyleSheet(headingStyle());
+    ui::keepStyled(nameHeading_, headingStyle);
     col->addWidget(nameHeading_);
     col->addSpacing(10);
     name_ = new QLineEdit(this);
@@ -68,7 +70,7 @@ NewProjectScreen::NewProjectScreen(QWidget* parent) : Screen(parent) {
     col->addWidget(name_);
     col->addSpacing(30);
     descHeading_ = new QLabel(this);
-    descHeading_->setStyleSheet(headingStyle());
+    ui::keepStyled(descHeading_, headingStyle);
     col->addWidget(descHeading_);
     col->addSpacing(10);
     description_ = fourLineField(this);
@@ -80,7 +82,7 @@ NewProjectScreen::NewProjectScreen(QWidget* parent) : Screen(parent) {
     create_->setProperty("variant", QStringLiteral("filled"));
     create_->setFixedHeight(55);
     create_->setCursor(Qt::PointingHandCursor);
-    create_->setStyleSheet(QStringLiteral("font-size: 18px;"));
+    ui::keepStyled(create_, bigButtonStyle);
     connect(create_, &QPushButton::clicked, this, [this] { ui::runAction(createProject(), "saveFailed"); });
     connect(name_, &QLineEdit::returnPressed, this, [this] { ui::runAction(createProject(), "saveFailed"); });
     col->addWidget(create_);
@@ -152,7 +154,7 @@ EditProjectScreen::EditProjectScreen(QString projectId, QString name, QString de
     QVBoxLayout* col = frame.columnLayout();
 
     nameCaption_ = new QLabel(this);
-    nameCaption_->setStyleSheet(captionStyle());
+    ui::keepStyled(nameCaption_, captionStyle);
     col->addWidget(nameCaption_);
     col->addSpacing(6);
     name_ = new QLineEdit(name, this);
@@ -162,7 +164,7 @@ EditProjectScreen::EditProjectScreen(QString projectId, QString name, QString de
     col->addWidget(name_);
     col->addSpacing(16);
     descCaption_ = new QLabel(this);
-    descCaption_->setStyleSheet(captionStyle());
+    ui::keepStyled(descCaption_, captionStyle);
     col->addWidget(descCaption_);
     col->addSpacing(6);
     description_ = fourLineField(this);
@@ -176,7 +178,7 @@ EditProjectScreen::EditProjectScreen(QString projectId, QString name, QString de
     save_->setProperty("variant", QStringLiteral("filled"));
     save_->setFixedHeight(55);
     save_->setCursor(Qt::PointingHandCursor);
-    save_->setStyleSheet(QStringLiteral("font-size: 18px;"));
+    ui::keepStyled(save_, bigButtonStyle);
     save_->setIconSize(QSize(20, 20));
     save_->setIcon(ui::icon(QStringLiteral("save"), c.onPrimary, 20));
     buttonSpinner_ = new ui::Spinner(save_, 18);

@@ -147,8 +147,10 @@ QToolButton* ProjectsScreen::_appBarButton(const QString& iconName, const char* 
     b->setIconSize(QSize(18, 18));
     b->setText(T::get(labelKey));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setStyleSheet(QStringLiteral("QToolButton { font-size: 11px; font-weight: 500; padding: 4px 6px 3px 6px;"
-                                    " border-radius: 8px; min-width: 44px; }"));
+    ui::keepStyled(b, [] {
+        return QStringLiteral("QToolButton { %1 padding: 4px 6px 3px 6px; border-radius: 8px; min-width: 44px; }")
+            .arg(ui::fontCss(11, QFont::Medium));
+    });
     barButtons_.emplace_back(b, labelKey);
     return b;
 }
@@ -185,9 +187,10 @@ void ProjectsScreen::buildUi() {
     titleStrip_->setObjectName(QStringLiteral("titleStrip"));
     titleStrip_->setAttribute(Qt::WA_StyledBackground, true);
     titleStrip_->setFixedHeight(36);
-    titleStrip_->setStyleSheet(QStringLiteral("QWidget#titleStrip { background: %1; }"
-                                              "QLabel { color: %2; font-size: 18px; font-weight: 500; }")
-                                   .arg(ui::rgb(QColor(ui::kInk)), ui::rgb(QColor(ui::kPaper))));
+    ui::keepStyled(titleStrip_, [] {
+        return QStringLiteral("QWidget#titleStrip { background: %1; } QLabel { color: %2; %3 }")
+            .arg(ui::rgb(QColor(ui::kInk)), ui::rgb(QColor(ui::kPaper)), ui::fontCss(18, QFont::Medium));
+    });
     auto* strip = new QHBoxLayout(titleStrip_);
     strip->setContentsMargins(16, 0, 16, 10);
     stripTitle_ = new QLabel(titleStrip_);
@@ -269,8 +272,8 @@ void ProjectsScreen::restyle() {
     const QColor lighter = theme.dark() ? QColor(0xFF7A7A7A) : QColor(0xFF9E9E9E);
     emptyIcon_->setPixmap(ui::icon(QStringLiteral("phone"), QColor(201, 168, 76, 128), 80)
                               .pixmap(QSize(80, 80), devicePixelRatioF()));
-    emptyTitle_->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(ui::rgb(grey)));
-    emptyHint_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(ui::rgb(lighter)));
+    emptyTitle_->setStyleSheet(QStringLiteral("color: %1; %2").arg(ui::rgb(grey), ui::fontCss(20)));
+    emptyHint_->setStyleSheet(QStringLiteral("color: %1; %2").arg(ui::rgb(lighter), ui::fontCss(14)));
     emptyImport_->setIcon(ui::icon(QStringLiteral("import"), c.onPrimary, 18));
     barLine_->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme.dark() ? "#333333" : "#1A1A1A"));
     list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"));
@@ -560,12 +563,12 @@ QCoro::Task<void> ProjectsScreen::_deleteProject(Project project) {
     QPointer<QCheckBox> alsoCopy;
     if (copy) {
         d->body()->addSpacing(12);
-        alsoCopy = new QCheckBox(T::get("deleteAlsoBackup")
-                                     .replace(QStringLiteral("{date}"), copy->dateLabel)
-                                     .replace(QStringLiteral("{size}"), copy->sizeLabel),
-                                 d);
+        alsoCopy = new ui::CheckBox(T::get("deleteAlsoBackup")
+                                        .replace(QStringLiteral("{date}"), copy->dateLabel)
+                                        .replace(QStringLiteral("{size}"), copy->sizeLabel),
+                                    d);
         alsoCopy->setObjectName(QStringLiteral("deleteBackupCopy"));
-        alsoCopy->setStyleSheet(QStringLiteral("font-size: 14px;"));
+        alsoCopy->setStyleSheet(ui::fontCss(14));
         d->body()->addWidget(alsoCopy);
     }
     QPushButton* cancel = d->addButton(T::get("cancel"), QStringLiteral("text"), QDialog::Rejected);
@@ -667,12 +670,12 @@ QCoro::Task<void> ProjectsScreen::_chooseTheme() {
     const ThemeMode current = themeController().themeMode();
     const ThemeMode modes[] = {ThemeMode::system, ThemeMode::light, ThemeMode::dark};
     for (int i = 0; i < 3; ++i) {
-        auto* r = new QRadioButton(T::get(themeKey(modes[i])), d);
+        auto* r = new ui::RadioButton(T::get(themeKey(modes[i])), d);
         r->setObjectName(QStringLiteral("theme_") + themeModeName(modes[i]));
         r->setChecked(modes[i] == current);
         r->setCursor(Qt::PointingHandCursor);
         r->setMinimumHeight(40);
-        r->setStyleSheet(QStringLiteral("QRadioButton { font-size: 15px; spacing: 12px; }"));
+        r->setStyleSheet(QStringLiteral("QRadioButton { %1 spacing: 12px; }").arg(ui::fontCss(15)));
         // Choosing closes the dialog with that mode.
         connect(r, &QRadioButton::clicked, d, [d, i] { d->done(100 + i); });
         d->body()->addWidget(r);
@@ -809,7 +812,7 @@ QCoro::Task<void> ProjectsScreen::_reviewSuggested() {
     d->setFixedWidth(420);
     auto* msg = new QLabel(T::get("archiveSuggestMsg"), d);
     msg->setWordWrap(true);
-    msg->setStyleSheet(QStringLiteral("font-size: 14px;"));
+    msg->setStyleSheet(ui::fontCss(14));
     d->body()->addWidget(msg);
     d->body()->addSpacing(8 - d->body()->spacing());
     auto* scroll = new QScrollArea(d);
@@ -829,16 +832,17 @@ QCoro::Task<void> ProjectsScreen::_reviewSuggested() {
         auto* cl = new QVBoxLayout(cell);
         cl->setContentsMargins(0, 2, 0, 2);
         cl->setSpacing(0);
-        auto* box = new QCheckBox(json::textOr(p, "name"), cell);
+        auto* box = new ui::CheckBox(json::textOr(p, "name"), cell);
         box->setObjectName(QStringLiteral("review_") + id);
         box->setChecked(true);
         box->setCursor(Qt::PointingHandCursor);
-        box->setStyleSheet(QStringLiteral("QCheckBox { font-size: 15px; font-weight: 600; spacing: 10px; }"));
+        box->setStyleSheet(QStringLiteral("QCheckBox { %1 spacing: 10px; }").arg(ui::fontCss(15, QFont::DemiBold)));
         cl->addWidget(box);
         auto* when = new QLabel(T::get("lastChangeLabel") + QLatin1Char(' ') +
                                     projects::formatProjectDate(ArchiveService::lastChangeText(p)),
                                 cell);
-        when->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; padding-left: 30px;").arg(ui::rgb(grey)));
+        when->setStyleSheet(QStringLiteral("color: %1; %2").arg(ui::rgb(grey), ui::fontCss(12)));
+        when->setContentsMargins(box->textIndent(), 0, 0, 0);
         cl->addWidget(when);
         rl->addWidget(cell);
         boxes.push_back(box);
@@ -850,9 +854,12 @@ QCoro::Task<void> ProjectsScreen::_reviewSuggested() {
     }
     rl->addStretch(1);
     scroll->setWidget(rows);
-    // As tall as its rows, scrolling past a third of a typical screen.
-    scroll->setMinimumHeight(qMin(rows->sizeHint().height(), 320));
-    scroll->setMaximumHeight(qMin(rows->sizeHint().height() + 2, 320));
+    // As tall as its rows at the dialog's width (long names wrap), scrolling
+    // past a third of a typical screen.
+    const QMargins margins = d->layout()->contentsMargins();
+    const int rowsHeight = rows->heightForWidth(d->width() - margins.left() - margins.right());
+    scroll->setMinimumHeight(qMin(rowsHeight, 320));
+    scroll->setMaximumHeight(qMin(rowsHeight + 2, 320));
     d->body()->addWidget(scroll);
     d->addButton(T::get("cancel"), QStringLiteral("text"), QDialog::Rejected)->setObjectName(QStringLiteral("cancelButton"));
     archiveBtn = d->addButton(T::get("archiveSelected"), QStringLiteral("filled"), QDialog::Accepted);

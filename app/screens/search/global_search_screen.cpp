@@ -342,9 +342,10 @@ QCoro::Task<void> GlobalSearchScreen::_navigateToItem(search::Hit hit) {
         if (Screen* s = makePhotoDetailScreen(hit.projectId, *event, index)) navigator()->pushNoWait(s);
         co_return;
     }
-    const QString path = json::textOr(listOf(*event, hit.kind)[index], "path");
+    const Json& item = listOf(*event, hit.kind)[index];
+    const QString path = json::textOr(item, "path");
     if (path.isEmpty()) co_return;
-    co_await ui::openExternally(this, path);
+    co_await ui::openExternally(this, path, json::textOr(item, "name"));
 }
 
 Screen* makeGlobalSearchScreen() { return new GlobalSearchScreen; }
