@@ -14,6 +14,7 @@
 //                                  (to compare two builds: the vault is the
 //                                  same each run)
 #include "large_project.h"
+#include "peak_memory.h"
 #include "models/timestamps.h"
 #include "screens/search/global_search_screen.h"
 #include "services/global_search.h"
@@ -325,9 +326,15 @@ bool check(const std::vector<QString>& ids) {
 int freshProcess(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // The storage's start-up repair reads every project file on its own
-    // queue: measured once it is over.
+    // queue: measured on its own, the search once it is over.
+    const double started = residentMb();
+    bench::resetPeak();
+    const auto repairStart = std::chrono::steady_clock::now();
     StorageService::Blocking::storagePath();
     StorageService::_queuePool()->waitForDone();
+    const double repair = ms(repairStart);
+    const long repairPeakKb = bench::statusKb("VmHWM");
+    const double afterRepair = residentMb();
     std::vector<QString> files;
     qint64 bytes = 0;
     for (const Json& entry : StorageService::Blocking::loadProjectsIndex()) {
@@ -335,6 +342,9 @@ int freshProcess(int argc, char** argv) {
         bytes += QFile(files.back()).size();
     }
     const double plain = plainParseMs(files);
+    std::printf("  in a fresh process: start-up repair %.1f ms (reading and parsing every file on one thread %.1f ms);"
+                " resident %+.0f MB at its peak, %+.0f MB after it (after malloc_trim)\n",
+                repair, plain, repairPeakKb / 1e3 - started, afterRepair - started);
     const double before = residentMb();
     const auto t = std::chrono::steady_clock::now();
     const search::Results r = search::Index::shared().search("roof");
