@@ -3,6 +3,7 @@
 #include "models/json_dom.h"
 #include "models/timestamps.h"
 #include "services/async.h"
+#include "services/project_text.h"
 #include "services/storage_changes.h"
 #include "services/storage_service.h"
 #include "services/timeline.h"
@@ -405,28 +406,6 @@ std::shared_ptr<const ProjectTexts> textsOf(const QByteArray& bytes, const QStri
     return gather<FromDocument>(&*document, id, r.builder);
 }
 
-// The whole file into buf, with room after it for the parser to read past
-// the end (no copy then).
-bool readFile(const QString& path, QByteArray& buf) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    constexpr qsizetype pad = simdjson::SIMDJSON_PADDING;
-    buf.resize(std::max<qsizetype>(buf.size(), static_cast<qsizetype>(f.size()) + pad));
-    qsizetype got = 0;
-    for (;;) {
-        if (buf.size() - got <= pad) {
-            if (f.atEnd()) break;
-            buf.resize(buf.size() * 2);  // it grew since it was measured
-        }
-        const qint64 r = f.read(buf.data() + got, buf.size() - got - pad);
-        if (r < 0) return false;
-        if (r == 0) break;
-        got += static_cast<qsizetype>(r);
-    }
-    buf.resize(got);  // the room stays allocated
-    return true;
-}
-
 const std::string kNone;
 
 // A text field of a document, leniently: empty when missing or not a text.
@@ -615,7 +594,7 @@ struct Index::Impl {
         ++reads;
         std::shared_ptr<const ProjectTexts> texts;
         try {
-            if (QFileInfo::exists(l.path) && readFile(l.path, reader.bytes))
+            if (QFileInfo::exists(l.path) && projecttext::readPadded(l.path, reader.bytes))
                 texts = textsOf(reader.bytes, l.id, reader, ReadPath::quick);
         } catch (...) {
             texts.reset();

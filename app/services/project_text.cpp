@@ -19,16 +19,39 @@
 namespace projecttext {
 
 std::optional<QByteArray> readProjectFile(const QString& id) {
-    if (!ids::isProjectId(id)) return std::nullopt;
+    QByteArray bytes;
+    if (!readProjectFile(id, bytes)) return std::nullopt;
+    return bytes;
+}
+
+bool readProjectFile(const QString& id, QByteArray& buf) {
+    if (!ids::isProjectId(id)) return false;
     try {
         const QString path = StorageService::Blocking::projectFile(id);
-        if (!QFileInfo::exists(path)) return std::nullopt;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-        return f.readAll();
+        return QFileInfo::exists(path) && readPadded(path, buf);
     } catch (...) {
-        return std::nullopt;  // as a project that does not load
+        return false;  // as a project that does not load
     }
+}
+
+bool readPadded(const QString& path, QByteArray& buf) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    constexpr qsizetype pad = simdjson::SIMDJSON_PADDING;
+    buf.resize(std::max<qsizetype>(buf.size(), static_cast<qsizetype>(f.size()) + pad));
+    qsizetype got = 0;
+    for (;;) {
+        if (buf.size() - got <= pad) {
+            if (f.atEnd()) break;
+            buf.resize(buf.size() * 2);  // it grew since it was measured
+        }
+        const qint64 r = f.read(buf.data() + got, buf.size() - got - pad);
+        if (r < 0) return false;
+        if (r == 0) break;
+        got += static_cast<qsizetype>(r);
+    }
+    buf.resize(got);  // the room stays allocated
+    return true;
 }
 
 // ---------------------------------------------------------------- reminders
@@ -48,6 +71,26 @@ bool holdsReminders(simdjson::dom::object event) {
     return false;
 }
 }  // namespace
+
+std::optional<Json> ownValues(const QByteArray& bytes, std::initializer_list<const char*> keys,
+                              simdjson::dom::parser& parser) {
+    Json values = Json::object();
+    simdjson::dom::element root;
+    const auto error = json::parseDom(parser, bytes, root);
+    if (error == simdjson::SUCCESS) {
+        if (!root.is_object()) return std::nullopt;
+        for (const char* key : keys)
+            if (const auto value = lastField(simdjson::dom::object(root), key)) values[key] = json::fromDom(*value);
+        return values;
+    }
+    if (error == simdjson::DEPTH_ERROR || error == simdjson::MEMALLOC) return std::nullopt;
+    // What the parser refuses (integers beyond 64 bits) decode() may still read.
+    const auto whole = json::decode(bytes);
+    if (!whole || !whole->is_object()) return std::nullopt;
+    for (const char* key : keys)
+        if (const auto it = whole->find(key); it != whole->end()) values[key] = *it;
+    return values;
+}
 
 std::optional<Json> reminderView(const QByteArray& bytes) {
     simdjson::dom::parser parser;

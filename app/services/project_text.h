@@ -8,15 +8,34 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace simdjson::dom {
+class parser;
+}
 
 namespace projecttext {
 
 // The bytes of a stored project file; nullopt when id names no project file
 // or the file cannot be read (never raises).
 std::optional<QByteArray> readProjectFile(const QString& id);
+// The same into buf, with room after the bytes for the fast parser to read
+// past their end (no copy then); false for readProjectFile's nullopt.
+bool readProjectFile(const QString& id, QByteArray& buf);
+// The whole file at path into buf so; buf keeps its room for the next file.
+bool readPadded(const QString& path, QByteArray& buf);
+
+// ---- the project's own values
+
+// The values under keys at the top of the project that bytes decode to, as
+// its whole document holds them (a key given twice: its last value); keys
+// the file lacks are missing. The events are never built. nullopt when the
+// bytes do not decode to an object. parser's room is kept for the next file.
+std::optional<Json> ownValues(const QByteArray& bytes, std::initializer_list<const char*> keys,
+                              simdjson::dom::parser& parser);
 
 // ---- reminders
 

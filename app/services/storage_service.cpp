@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <set>
@@ -218,10 +220,20 @@ void StorageService::Blocking::startUpRepair() {
             index.assign(j->begin(), j->end());
         // A kill between a project file's write and the index's leaves the
         // list naming the project otherwise: the file, written first, holds.
+        // Only the file's own values are read, never its events: this runs
+        // over every project at start-up, beside the first search.
         bool changed = false;
+        simdjson::dom::parser parser;
+        QByteArray file;
         for (Json& e : index) {
             if (!e.is_object()) continue;
-            const auto p = loadProject(json::textOr(e, "id"));
+            std::optional<Json> p;
+            try {
+                if (projecttext::readProjectFile(json::textOr(e, "id"), file))
+                    p = projecttext::ownValues(file, {"name", "description"}, parser);
+            } catch (...) {
+                // As a project that does not load.
+            }
             if (!p) continue;
             for (const char* key : {"name", "description"}) {
                 auto fromFile = p->find(key);
