@@ -991,3 +991,67 @@ TEST_F(StorageTest, StartUpClearsLeftOverTemporariesAndTheFileNamesTheProject) {
     EXPECT_EQ(index()[0]["description"], "");
     EXPECT_EQ(project(id)["name"], "Renamed in file");
 }
+
+TEST_F(StorageTest, StartUpRepairTakesTheValuesTheWholeFileHolds) {
+    struct Case {
+        const char* what;
+        QByteArray file;  // "@" stands for the project's id
+        const char* name;         // in the index after the repair
+        const char* description;  // likewise
+    };
+    QByteArray deep;
+    for (int k = 0; k < 600; ++k) deep += '[';
+    for (int k = 0; k < 600; ++k) deep += ']';
+    // Every index entry starts as {"name": "Old", "description": "old"}.
+    const std::vector<Case> cases{
+        {"escapes and non-ASCII", R"({"id":"@","name":"Caf\u00e9 \"\u00d6l\" \ud83d\ude00\n","description":"Straße\t|","events":[]})",
+         "Café \"Öl\" \xF0\x9F\x98\x80\n", "Straße\t|"},
+        {"a key twice: its last value", R"({"id":"@","name":"first","events":[],"name":"Later","description":"d1","description":"d2"})",
+         "Later", "d2"},
+        {"a later value not a text", R"({"id":"@","name":"first","name":null,"description":["x"]})", "Old", "old"},
+        {"name not a text", R"({"id":"@","name":7,"description":"kept"})", "Old", "kept"},
+        {"description missing", R"({"id":"@","name":"No description","events":[{"description":"an event's"}]})",
+         "No description", "old"},
+        {"another project's id in the file", R"({"id":"someone else","name":"Other id"})", "Other id", "old"},
+        {"an integer beyond 64 bits", R"({"id":"@","name":"Big","n":123456789012345678901234567890})", "Big", "old"},
+        {"unchanged", R"({"id":"@","name":"Old","description":"old"})", "Old", "old"},
+        // Files that do not decode are skipped.
+        {"cut off", R"({"id":"@","name":"Cut off","description":"","events":[{"title":"x")", "Old", "old"},
+        {"malformed among the events", R"({"id":"@","name":"Bad inside","events":[1,,2]})", "Old", "old"},
+        {"something after the object", R"({"id":"@","name":"Trailing"} x)", "Old", "old"},
+        {"a list, not an object", R"([{"id":"@","name":"In a list"}])", "Old", "old"},
+        {"nested too deep", R"({"id":"@","name":"Deep","d":)" + deep + "}", "Old", "old"},
+        {"malformed UTF-8", "{\"id\":\"@\",\"name\":\"Bad \xff\"}", "Old", "old"},
+        {"empty", "", "Old", "old"},
+    };
+    Json idx = Json::array();
+    std::vector<std::optional<Project>> wholeFiles;
+    for (const Case& c : cases) {
+        const QString id = ids::newProjectId();
+        writeFile(projectFile(id), QByteArray(c.file).replace('@', id.toUtf8()));
+        wholeFiles.push_back(StorageService::Blocking::loadProject(id));
+        idx.push_back(Json{{"id", id.toStdString()}, {"name", "Old"}, {"description", "old"},
+                           {"createdAt", "2024-01-01T00:00:00.000"}, {"updatedAt", "2024-01-01T00:00:00.000"}});
+    }
+    idx.push_back(Json{{"id", ids::newProjectId().toStdString()}, {"name", "No file"}});
+    writeFile(indexPath(), json::encode(idx));
+
+    StorageService::Blocking::startUpRepair();
+
+    const Json after = index();
+    ASSERT_EQ(after.size(), cases.size() + 1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        Json expected = idx[i];
+        expected["name"] = cases[i].name;
+        expected["description"] = cases[i].description;
+        EXPECT_EQ(after[i], expected);
+        // What the whole document gives, as the repair read it before.
+        Json whole = idx[i];
+        for (const char* key : {"name", "description"})
+            if (wholeFiles[i] && wholeFiles[i]->contains(key) && (*wholeFiles[i])[key].is_string())
+                whole[key] = (*wholeFiles[i])[key];
+        EXPECT_EQ(after[i], whole);
+    }
+    EXPECT_EQ(after.back(), idx.back());
+}
