@@ -106,7 +106,7 @@ TEST_F(BackupRun, FolderThatCannotBeMadeFailsWithItsText) {
     bf::storeProjects({bf::makeProject(kIdA, "P")});
     const BackupResult r = run();
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.contains("blocked/sub")) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators("blocked/sub"))) << r.message.toStdString();
     EXPECT_FALSE(QCoro::waitFor(BackupSettings::getLastBackupAt()).has_value());
 }
 
