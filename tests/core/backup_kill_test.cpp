@@ -28,6 +28,14 @@ TEST(BackupKillChild, Run) {
     EXPECT_TRUE(r.ok) << r.message.toStdString();
 }
 
+// An object's members by key, whatever their order.
+std::map<std::string, std::string> byName(const Json& object) {
+    std::map<std::string, std::string> out;
+    if (object.is_object())
+        for (auto it = object.begin(); it != object.end(); ++it) out[it.key()] = it.value().dump();
+    return out;
+}
+
 QByteArray digest(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha1).toHex(); }
 
 TEST(BackupKill, RandomKillsLeaveWholeFilesAndStorageUntouched) {
@@ -124,7 +132,7 @@ TEST(BackupKill, RandomKillsLeaveWholeFilesAndStorageUntouched) {
             const auto decoded = json::decode(ledger);
             ASSERT_TRUE(decoded && decoded->is_object()) << "a torn ledger, round " << round;
             EXPECT_EQ((*decoded)["folder"], folder.toStdString());
-            EXPECT_EQ((*decoded)["files"], ledgerAfter) << "round " << round;
+            EXPECT_EQ(byName((*decoded)["files"]), byName(ledgerAfter)) << "round " << round;
         }
         for (const QString& name : QDir(folder).entryList({"*.omni"}, QDir::Files)) {
             EXPECT_TRUE(bf::zipIsWhole(folder + "/" + name)) << name.toStdString() << " round " << round;
