@@ -517,7 +517,7 @@ std::vector<BackupCopy> BackupService::RestoreBlocking::findCopies(BackupStore& 
             auto s = sizes.find(n);
             if (s != sizes.end()) size += s->second;
         }
-        out.push_back({r.entry.name, json::textOr(r.project, "name"), r.entry.modified, size});
+        out.push_back({r.entry.name, json::textOr(r.project, "name"), r.entry.modified.toLocalTime(), size});
     }
     std::stable_sort(out.begin(), out.end(), [](const BackupCopy& a, const BackupCopy& b) { return a.modified > b.modified; });
     return out;

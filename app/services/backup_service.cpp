@@ -12,6 +12,7 @@
 #include <QCoro/QCoroFuture>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFuture>
 #include <QMutex>
@@ -19,6 +20,10 @@
 
 #include <algorithm>
 #include <stdexcept>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -76,10 +81,30 @@ struct MediaPlan {
     std::set<QString> missing;  // the same for files named missing
 };
 
+// A local file's size and modification time (ms since the epoch), or
+// nothing when it is not there; the media step asks it of every item, and
+// QFileInfo's local-time conversion would cost more than the look-up itself.
+struct LocalStatus {
+    qint64 size = 0;
+    qint64 modifiedMs = 0;
+};
+std::optional<LocalStatus> localStatus(const QString& path) {
+#ifdef _WIN32
+    const QFileInfo fi(path);
+    if (!fi.exists()) return std::nullopt;
+    return LocalStatus{fi.size(), fi.lastModified().toMSecsSinceEpoch()};
+#else
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return LocalStatus{static_cast<qint64>(st.st_size),
+                       static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
+#endif
+}
+
 // The media step's decision for each item of the event: skipped (counted),
 // missing (named once), or planned for copying.
 void planEventFiles(const Json& event, const BackupService::MediaListings& listings,
-                    const std::optional<QDateTime>& previous, MediaPlan& plan, BackupService::MediaCounts& counts,
+                    const std::optional<qint64>& previous, MediaPlan& plan, BackupService::MediaCounts& counts,
                     std::vector<QString>* missing) {
     if (!event.is_object()) return;
     for (const QString& kind : BackupService::kinds()) {
@@ -92,11 +117,12 @@ void planEventFiles(const Json& event, const BackupService::MediaListings& listi
             if (path.isEmpty()) continue;
             const QString name = BackupService::_baseName(path);
             if (!BackupService::_isPlainName(name)) continue;  // not a file name: no file to look for
-            const QFileInfo local(path);
-            const QString runKey = kind + QLatin1Char('/') + BackupService::_nameKey(name);
+            const std::optional<LocalStatus> local = localStatus(path);
+            const QString key = BackupService::_nameKey(name);
+            const QString runKey = kind + QLatin1Char('/') + key;
             // A file that is not there is missing, not failed; one that is
             // there but is no regular file fails when it is copied, named.
-            if (!local.exists()) {
+            if (!local) {
                 if (missing && plan.missing.insert(runKey).second) missing->push_back(name);
                 continue;
             }
@@ -105,10 +131,10 @@ void planEventFiles(const Json& event, const BackupService::MediaListings& listi
                 continue;
             }
             if (listing != listings.end() && previous) {
-                auto e = listing->second.find(BackupService::_nameKey(name));
+                auto e = listing->second.find(key);
                 // Strictly before the previous media step began: a file
                 // changed while that step ran goes again.
-                if (e != listing->second.end() && e->second.size == local.size() && local.lastModified() < *previous) {
+                if (e != listing->second.end() && e->second.size == local->size && local->modifiedMs < *previous) {
                     ++counts.skipped;
                     continue;
                 }
@@ -117,6 +143,10 @@ void planEventFiles(const Json& event, const BackupService::MediaListings& listi
             plan.copies.push_back({name, {QStringLiteral("media/") + kind + QLatin1Char('/') + name, path}});
         }
     }
+}
+
+std::optional<qint64> msecsOf(const std::optional<QDateTime>& t) {
+    return t ? std::optional<qint64>(t->toMSecsSinceEpoch()) : std::nullopt;
 }
 
 // Writes the planned copies together; failures are named, not raised.
@@ -456,7 +486,7 @@ BackupService::MediaCounts BackupService::Blocking::backupEventFilesIncremental(
                                                                                 std::vector<QString>* missing) {
     MediaCounts c;
     MediaPlan plan;
-    planEventFiles(event, listings, previous, plan, c, missing);
+    planEventFiles(event, listings, msecsOf(previous), plan, c, missing);
     writePlanned(store, plan, c, failed);
     return c;
 }
@@ -468,11 +498,12 @@ BackupService::MediaCounts BackupService::Blocking::backupProjectFiles(const std
                                                                        std::vector<QString>* missing) {
     MediaCounts c;
     MediaPlan plan;
+    const std::optional<qint64> since = msecsOf(previous);
     for (const Json& project : projects) {
         if (json::textOr(project, "id").isEmpty()) continue;
         auto events = project.find("events");
         if (events == project.end() || !events->is_array()) continue;
-        for (const Json& event : *events) planEventFiles(event, listings, previous, plan, c, missing);
+        for (const Json& event : *events) planEventFiles(event, listings, since, plan, c, missing);
     }
     writePlanned(store, plan, c, failed);
     return c;

@@ -69,7 +69,7 @@ void requireRealFolders(const QString& root, const QString& target, bool create)
 // folder; a link on the way raises, since listing through it would show
 // (and hand to deletion) files of another place.
 bool realFoldersDownTo(const QString& root, const QString& folder) {
-    const QString rel = QDir(root).relativeFilePath(folder);
+    const QString rel = QDir(root).relativeFilePath(QFileInfo(folder).absoluteFilePath());
     if (rel == QLatin1String(".")) return true;
     if (rel.startsWith(QLatin1String(".."))) fail(QStringLiteral("%1 lies outside the backup folder").arg(folder));
     QString at = root;
@@ -104,14 +104,16 @@ void requireSourceFile(const QString& source) {
 
 // Copies source into a file created new at destination (whatever lay there,
 // a link included, goes first), with the source's modification time, and
-// forces it to the disk. On failure the destination goes.
-void copyContent(const QString& source, const QString& destination) {
+// forces it to the disk when flush is set. On failure the destination goes.
+void copyContent(const QString& source, const QString& destination, bool flush = true) {
     requireSourceFile(source);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
-    QFile::remove(destination);
     QFile out(destination);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) durable::writeFailure(destination, errno ? errno : EIO);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        QFile::remove(destination);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) durable::writeFailure(destination, errno ? errno : EIO);
+    }
     int error = 0;
     try {
         bool copied = false;
@@ -150,12 +152,9 @@ void copyContent(const QString& source, const QString& destination) {
             if (!error && !out.flush()) error = errno ? errno : EIO;
         }
         if (!error) out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
-        // Flushed before the caller renames it into place.
-#ifndef _WIN32
-        if (!error && ::fsync(out.handle()) != 0) error = errno;
-#else
-        if (!error && !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(out.handle())))) error = EIO;
-#endif
+        // Flushed before the caller renames it into place (unless the caller
+        // flushes a batch of copies together).
+        if (!error && flush) error = durable::flush(out.handle());
     } catch (...) {
         out.close();
         QFile::remove(destination);
@@ -174,11 +173,10 @@ void makeFoldersFor(const QString& root, const QString& target) {
     requireRealFolders(root, target, true);
 }
 
-// Copies source to target + ".part", on the disk, then renames it into place;
-// the caller makes the rename durable. A failed copy leaves nothing behind.
-void placeCopy(const QString& source, const QString& target) {
+// Puts target + ".part" in target's place; the caller makes the rename
+// durable. A failed rename leaves nothing behind.
+void renameIntoPlace(const QString& target) {
     const QString part = target + QStringLiteral(".part");
-    copyContent(source, part);
     if (!durable::replace(part, target)) {
         const int error = errno;
         QFile::remove(part);
@@ -187,6 +185,26 @@ void placeCopy(const QString& source, const QString& target) {
 }
 
 constexpr std::size_t kCopyThreads = 8;
+// Copies flushed together at most: a kill leaves no more ".part" files than
+// this, and the dirty data waiting for the flush stays bounded.
+constexpr std::size_t kBatchFiles = 2000;
+constexpr qint64 kBatchBytes = 512ll << 20;
+
+// Runs work(k) for k in [0, n) on up to kCopyThreads threads.
+template <typename F>
+void onThreads(std::size_t n, F work) {
+    std::atomic<std::size_t> next{0};
+    auto loop = [&] {
+        for (std::size_t k = next++; k < n; k = next++) work(k);
+    };
+    const int threads = static_cast<int>(std::min(n, kCopyThreads));
+    if (threads <= 1) return loop();
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads - 1);
+    for (int t = 1; t < threads; ++t) pool.start(loop);
+    loop();
+    pool.waitForDone();
+}
 
 QMutex g_channelMutex;
 SafChannel::Handler g_channelHandler;
@@ -261,7 +279,8 @@ void LocalBackupStore::writeFileNow(const QString& path, const QString& source) 
     const QString target = _abs(path);
     requireSourceFile(source);
     makeFoldersFor(root_, target);
-    placeCopy(source, target);
+    copyContent(source, target + QStringLiteral(".part"));
+    renameIntoPlace(target);
     syncFolderOf(target);
 }
 
@@ -286,33 +305,54 @@ std::vector<std::exception_ptr> LocalBackupStore::writeFilesNow(const std::vecto
             errors[i] = std::current_exception();
         }
     }
-    // Each copy is flushed on its own thread, so the disk takes several
-    // flushes at once instead of one after another.
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t k = next++; k < ready.size(); k = next++) {
-            const std::size_t i = ready[k];
+    // In batches: every copy of a batch is written (on several threads) and
+    // flushed before any of them is renamed into place, so a kill or a power
+    // cut leaves only whole files under the final names.
+    for (std::size_t from = 0; from < ready.size();) {
+        std::size_t to = from;
+        qint64 bytes = 0;
+        while (to < ready.size() && to - from < kBatchFiles && (to == from || bytes < kBatchBytes))
+            bytes += QFileInfo(copies[ready[to++]].source).size();
+        const std::vector<std::size_t> batch(ready.begin() + static_cast<std::ptrdiff_t>(from),
+                                             ready.begin() + static_cast<std::ptrdiff_t>(to));
+        from = to;
+        onThreads(batch.size(), [&](std::size_t k) {
+            const std::size_t i = batch[k];
             try {
-                placeCopy(copies[i].source, targets[i]);
+                copyContent(copies[i].source, targets[i] + QStringLiteral(".part"), false);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        });
+        // One flush of the whole file system where there is one: the disk
+        // takes the batch in one go. Else each copy on a thread of its own.
+        if (!durable::flushFileSystemOf(root_)) {
+            onThreads(batch.size(), [&](std::size_t k) {
+                const std::size_t i = batch[k];
+                if (errors[i]) return;
+                const QString part = targets[i] + QStringLiteral(".part");
+                if (const int error = durable::flushFile(part)) {
+                    QFile::remove(part);
+                    try {
+                        durable::writeFailure(targets[i], error);
+                    } catch (...) {
+                        errors[i] = std::current_exception();
+                    }
+                }
+            });
+        }
+        std::map<QString, QString> renamed;  // folder -> a target in it
+        for (std::size_t i : batch) {
+            if (errors[i]) continue;
+            try {
+                renameIntoPlace(targets[i]);
+                renamed.emplace(QFileInfo(targets[i]).absolutePath(), targets[i]);
             } catch (...) {
                 errors[i] = std::current_exception();
             }
         }
-    };
-    const int threads = static_cast<int>(std::min<std::size_t>(ready.size(), kCopyThreads));
-    if (threads > 1) {
-        QThreadPool pool;
-        pool.setMaxThreadCount(threads - 1);
-        for (int t = 1; t < threads; ++t) pool.start(work);
-        work();
-        pool.waitForDone();
-    } else {
-        work();
+        for (const auto& [folder, target] : renamed) syncFolderOf(target);
     }
-    std::map<QString, QString> renamed;  // folder -> a target in it
-    for (std::size_t i : ready)
-        if (!errors[i]) renamed.emplace(QFileInfo(targets[i]).absolutePath(), targets[i]);
-    for (const auto& [folder, target] : renamed) syncFolderOf(target);
     return errors;
 }
 
@@ -395,8 +435,10 @@ std::vector<StoreEntry> LocalBackupStore::listNow(const QString& path) {
         entry.isDir = S_ISDIR(st.st_mode);
         entry.isFile = S_ISREG(st.st_mode);
         entry.size = entry.isFile ? static_cast<qint64>(st.st_size) : 0;
+        // In UTC: a local time costs a time-zone look-up per entry.
         entry.modified = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(st.st_mtim.tv_sec) * 1000 +
-                                                        st.st_mtim.tv_nsec / 1000000);
+                                                            st.st_mtim.tv_nsec / 1000000,
+                                                        Qt::UTC);
         out.push_back(std::move(entry));
     }
     ::closedir(dir);
