@@ -48,27 +48,12 @@ void ensureParent(const QString& target) {
                     (at + QStringLiteral(": a link, not a folder")).toStdString());
 }
 
-// The folders from root down to target's parent are real folders inside
-// root: none of them a link that would lead the write (or the read)
-// somewhere else. Missing ones are created when create is set.
-void requireRealFolders(const QString& root, const QString& target, bool create) {
-    const QString rel = QDir(root).relativeFilePath(QFileInfo(target).absolutePath());
-    if (rel == QLatin1String(".")) return;
-    if (rel.startsWith(QLatin1String(".."))) fail(QStringLiteral("%1 lies outside the backup folder").arg(target));
-    QString at = root;
-    for (const QString& part : rel.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        at += QLatin1Char('/') + part;
-        const QFileInfo fi(at);
-        if (fi.isSymLink()) refuseLink(root, at);
-        if (fi.isDir()) continue;
-        if (!create || fi.exists() || !QDir().mkdir(at)) durable::writeFailure(at + QStringLiteral("/") + QFileInfo(target).fileName(), fi.exists() ? ENOTDIR : errno);
-    }
-}
-
-// Whether folder and every folder from root down to it is there as a real
-// folder; a link on the way raises, since listing through it would show
-// (and hand to deletion) files of another place.
-bool realFoldersDownTo(const QString& root, const QString& folder) {
+// Walks the folders from root down to folder, each looked at without
+// following links: a link on the way raises, since it would lead a write, a
+// read or a deletion somewhere else. notFolder(path, info) is asked of each
+// part that is no folder: true goes on, false ends the walk answering false.
+template <typename F>
+bool walkRealFolders(const QString& root, const QString& folder, F notFolder) {
     const QString rel = QDir(root).relativeFilePath(QFileInfo(folder).absoluteFilePath());
     if (rel == QLatin1String(".")) return true;
     if (rel.startsWith(QLatin1String(".."))) fail(QStringLiteral("%1 lies outside the backup folder").arg(folder));
@@ -77,9 +62,26 @@ bool realFoldersDownTo(const QString& root, const QString& folder) {
         at += QLatin1Char('/') + part;
         const QFileInfo fi(at);
         if (fi.isSymLink()) refuseLink(root, at);
-        if (!fi.isDir()) return false;
+        if (!fi.isDir() && !notFolder(at, fi)) return false;
     }
     return true;
+}
+
+// The folders from root down to target's parent are real folders inside
+// root. Missing ones are created when create is set.
+void requireRealFolders(const QString& root, const QString& target, bool create) {
+    walkRealFolders(root, QFileInfo(target).absolutePath(), [&](const QString& at, const QFileInfo& fi) {
+        if (!create || fi.exists() || !QDir().mkdir(at))
+            durable::writeFailure(at + QStringLiteral("/") + QFileInfo(target).fileName(), fi.exists() ? ENOTDIR : errno);
+        return true;
+    });
+}
+
+// Whether folder and every folder from root down to it is there as a real
+// folder (a link on the way raises: listing through it would show, and hand
+// to deletion, files of another place).
+bool realFoldersDownTo(const QString& root, const QString& folder) {
+    return walkRealFolders(root, folder, [](const QString&, const QFileInfo&) { return false; });
 }
 
 #ifndef _WIN32
@@ -173,13 +175,12 @@ void makeFoldersFor(const QString& root, const QString& target) {
     requireRealFolders(root, target, true);
 }
 
-// Puts target + ".part" in target's place; the caller makes the rename
+// Puts the temporary file in target's place; the caller makes the rename
 // durable. A failed rename leaves nothing behind.
-void renameIntoPlace(const QString& target) {
-    const QString part = target + QStringLiteral(".part");
-    if (!durable::replace(part, target)) {
+void renameIntoPlace(const QString& temporary, const QString& target) {
+    if (!durable::replace(temporary, target)) {
         const int error = errno;
-        QFile::remove(part);
+        QFile::remove(temporary);
         durable::writeFailure(target, error);
     }
 }
@@ -280,7 +281,7 @@ void LocalBackupStore::writeFileNow(const QString& path, const QString& source) 
     requireSourceFile(source);
     makeFoldersFor(root_, target);
     copyContent(source, target + QStringLiteral(".part"));
-    renameIntoPlace(target);
+    renameIntoPlace(target + QStringLiteral(".part"), target);
     syncFolderOf(target);
 }
 
@@ -345,7 +346,7 @@ std::vector<std::exception_ptr> LocalBackupStore::writeFilesNow(const std::vecto
         for (std::size_t i : batch) {
             if (errors[i]) continue;
             try {
-                renameIntoPlace(targets[i]);
+                renameIntoPlace(targets[i] + QStringLiteral(".part"), targets[i]);
                 renamed.emplace(QFileInfo(targets[i]).absolutePath(), targets[i]);
             } catch (...) {
                 errors[i] = std::current_exception();
@@ -361,11 +362,7 @@ void LocalBackupStore::writeBytesNow(const QString& path, const QByteArray& byte
     ensureParent(target);
     const QString tmp = target + QStringLiteral(".tmp");
     writeDurably(tmp, bytes);
-    if (!durable::replace(tmp, target)) {
-        const int error = errno;
-        QFile::remove(tmp);
-        durable::writeFailure(target, error);
-    }
+    renameIntoPlace(tmp, target);
     syncFolderOf(target);
 }
 
