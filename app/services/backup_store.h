@@ -22,7 +22,7 @@ struct StoreEntry {
     QString name;  // own name, no folder part
     bool isDir = false;
     qint64 size = 0;
-    QDateTime modified;  // the instant (a local listing gives it in UTC)
+    QDateTime modified;  // the instant (a listing on Linux gives it in UTC: no time-zone look-up per entry)
     // False for a link, FIFO or device: neither a file to read or delete nor
     // a folder to go into (a local listing does not follow links).
     bool isFile = true;
