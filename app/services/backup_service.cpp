@@ -22,7 +22,9 @@
 #include <stdexcept>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -51,9 +53,11 @@ RunOutcome runSteps(const QString& folder, BackupStore& store, const std::vector
     const std::optional<QDateTime> previous = started ? started : BackupSettings::Blocking::getLastBackupAt();
 
     Json files = BackupService::_loadWritten(folder);
+    const Json recorded = files;
     BackupService::KnownArchives known;
     const std::set<QString> ids = BackupService::Blocking::writeProjectFilesTo(projects, store, files, &known);
-    BackupService::_saveWritten(folder, files);
+    // The ledger as it stands needs no write (and no flush to the disk).
+    if (!(files == recorded)) BackupService::_saveWritten(folder, files);
 
     // Files edited from here on are newer than this mark and go again next time.
     const QDateTime mediaStart = QDateTime::currentDateTime();
@@ -70,78 +74,126 @@ RunOutcome runSteps(const QString& folder, BackupStore& store, const std::vector
     return out;
 }
 
-// What the media step is to do.
-struct MediaPlan {
-    struct Copy {
-        QString name;
-        BackupStore::FileCopy copy;
-    };
-    std::vector<Copy> copies;
-    std::set<QString> planned;  // kind + "/" + name key of each copy
-    std::set<QString> missing;  // the same for files named missing
-};
-
-// A local file's size and modification time (ms since the epoch), or
-// nothing when it is not there; the media step asks it of every item, and
-// QFileInfo's local-time conversion would cost more than the look-up itself.
+// Local files' sizes and modification times (ms since the epoch), nothing
+// for a file that is not there; the media step asks it of every item, on
+// several threads. QFileInfo's local-time conversion would cost more than the
+// look-up itself, and where there are folder handles each folder is walked to
+// once, not once per file.
 struct LocalStatus {
     qint64 size = 0;
     qint64 modifiedMs = 0;
 };
-std::optional<LocalStatus> localStatus(const QString& path) {
+class LocalFiles {
+public:
+    LocalFiles() = default;
+    LocalFiles(const LocalFiles&) = delete;
+    LocalFiles& operator=(const LocalFiles&) = delete;
 #ifdef _WIN32
-    const QFileInfo fi(path);
-    if (!fi.exists()) return std::nullopt;
-    return LocalStatus{fi.size(), fi.lastModified().toMSecsSinceEpoch()};
+    void prepare(const QString&) {}
+    std::optional<LocalStatus> status(const QString& path) const {
+        const QFileInfo fi(path);
+        if (!fi.exists()) return std::nullopt;
+        return LocalStatus{fi.size(), fi.lastModified().toMSecsSinceEpoch()};
+    }
 #else
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    return LocalStatus{static_cast<qint64>(st.st_size),
-                       static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
-#endif
-}
+    ~LocalFiles() {
+        for (const auto& [folder, fd] : folders_)
+            if (fd >= 0) ::close(fd);
+    }
+    // Opens path's folder; on one thread, before status is asked.
+    void prepare(const QString& path) {
+        const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+        if (cut <= 0) return;
+        const QString folder = path.left(cut);
+        if (!folders_.count(folder))
+            folders_.emplace(folder, ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    std::optional<LocalStatus> status(const QString& path) const {
+        struct stat st {};
+        const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+        auto folder = cut > 0 ? folders_.find(path.left(cut)) : folders_.end();
+        const int done = folder != folders_.end() && folder->second >= 0
+                             ? ::fstatat(folder->second, QFile::encodeName(path.mid(cut + 1)).constData(), &st, 0)
+                             : ::stat(QFile::encodeName(path).constData(), &st);
+        if (done != 0) return std::nullopt;
+        return LocalStatus{static_cast<qint64>(st.st_size),
+                           static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
+    }
 
-// The media step's decision for each item of the event: skipped (counted),
-// missing (named once), or planned for copying.
-void planEventFiles(const Json& event, const BackupService::MediaListings& listings,
-                    const std::optional<qint64>& previous, MediaPlan& plan, BackupService::MediaCounts& counts,
-                    std::vector<QString>* missing) {
+private:
+    std::map<QString, int> folders_;  // open handles by folder path (-1: could not be opened)
+#endif
+};
+
+// What the media step is to do: every item that names a file, in order, then
+// the copies it decided on.
+struct MediaPlan {
+    struct Item {
+        QString kind, name, key, path;
+        std::optional<LocalStatus> local;
+    };
+    struct Copy {
+        QString name;
+        BackupStore::FileCopy copy;
+    };
+    std::vector<Item> items;
+    std::vector<Copy> copies;
+    LocalFiles local;
+};
+
+// The event's items that name a file.
+void collectEventFiles(const Json& event, MediaPlan& plan) {
     if (!event.is_object()) return;
     for (const QString& kind : BackupService::kinds()) {
         auto list = event.find(kind.toStdString());
         if (list == event.end() || !list->is_array()) continue;
-        auto listing = listings.find(kind);
         for (const Json& item : *list) {
             if (!item.is_object()) continue;
-            const QString path = json::textOr(item, "path");
+            QString path = json::textOr(item, "path");
             if (path.isEmpty()) continue;
-            const QString name = BackupService::_baseName(path);
+            QString name = BackupService::_baseName(path);
             if (!BackupService::_isPlainName(name)) continue;  // not a file name: no file to look for
-            const std::optional<LocalStatus> local = localStatus(path);
-            const QString key = BackupService::_nameKey(name);
-            const QString runKey = kind + QLatin1Char('/') + key;
-            // A file that is not there is missing, not failed; one that is
-            // there but is no regular file fails when it is copied, named.
-            if (!local) {
-                if (missing && plan.missing.insert(runKey).second) missing->push_back(name);
-                continue;
-            }
-            if (plan.planned.count(runKey)) {
-                ++counts.skipped;  // another item of this run already brings it
-                continue;
-            }
-            if (listing != listings.end() && previous) {
-                auto e = listing->second.find(key);
-                // Strictly before the previous media step began: a file
-                // changed while that step ran goes again.
-                if (e != listing->second.end() && e->second.size == local->size && local->modifiedMs < *previous) {
-                    ++counts.skipped;
-                    continue;
-                }
-            }
-            plan.planned.insert(runKey);
-            plan.copies.push_back({name, {QStringLiteral("media/") + kind + QLatin1Char('/') + name, path}});
+            QString key = BackupService::_nameKey(name);
+            plan.items.push_back({kind, std::move(name), std::move(key), std::move(path), std::nullopt});
         }
+    }
+}
+
+// The decision for each collected item: skipped (counted), missing (named
+// once), or copied (planned).
+void planCopies(MediaPlan& plan, const BackupService::MediaListings& listings, const std::optional<qint64>& previous,
+                BackupService::MediaCounts& counts, std::vector<QString>* missing) {
+    for (MediaPlan::Item& item : plan.items) plan.local.prepare(item.path);
+    constexpr std::size_t kLookUpThreads = 8;
+    async::forEachIndex(plan.items.size(), kLookUpThreads, [&plan](std::size_t i) {
+        plan.items[i].local = plan.local.status(plan.items[i].path);
+    });
+    std::set<QString> planned;      // kind + "/" + name key of each copy
+    std::set<QString> namedMissing;  // the same for files named missing
+    for (const MediaPlan::Item& item : plan.items) {
+        const QString runKey = item.kind + QLatin1Char('/') + item.key;
+        // A file that is not there is missing, not failed; one that is there
+        // but is no regular file fails when it is copied, named.
+        if (!item.local) {
+            if (missing && namedMissing.insert(runKey).second) missing->push_back(item.name);
+            continue;
+        }
+        if (planned.count(runKey)) {
+            ++counts.skipped;  // another item of this run already brings it
+            continue;
+        }
+        auto listing = listings.find(item.kind);
+        if (listing != listings.end() && previous) {
+            auto e = listing->second.find(item.key);
+            // Strictly before the previous media step began: a file changed
+            // while that step ran goes again.
+            if (e != listing->second.end() && e->second.size == item.local->size && item.local->modifiedMs < *previous) {
+                ++counts.skipped;
+                continue;
+            }
+        }
+        planned.insert(runKey);
+        plan.copies.push_back({item.name, {QStringLiteral("media/") + item.kind + QLatin1Char('/') + item.name, item.path}});
     }
 }
 
@@ -486,7 +538,8 @@ BackupService::MediaCounts BackupService::Blocking::backupEventFilesIncremental(
                                                                                 std::vector<QString>* missing) {
     MediaCounts c;
     MediaPlan plan;
-    planEventFiles(event, listings, msecsOf(previous), plan, c, missing);
+    collectEventFiles(event, plan);
+    planCopies(plan, listings, msecsOf(previous), c, missing);
     writePlanned(store, plan, c, failed);
     return c;
 }
@@ -498,13 +551,13 @@ BackupService::MediaCounts BackupService::Blocking::backupProjectFiles(const std
                                                                        std::vector<QString>* missing) {
     MediaCounts c;
     MediaPlan plan;
-    const std::optional<qint64> since = msecsOf(previous);
     for (const Json& project : projects) {
         if (json::textOr(project, "id").isEmpty()) continue;
         auto events = project.find("events");
         if (events == project.end() || !events->is_array()) continue;
-        for (const Json& event : *events) planEventFiles(event, listings, since, plan, c, missing);
+        for (const Json& event : *events) collectEventFiles(event, plan);
     }
+    planCopies(plan, listings, msecsOf(previous), c, missing);
     writePlanned(store, plan, c, failed);
     return c;
 }

@@ -9,10 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QThreadPool>
 #include <QStandardPaths>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -191,21 +189,6 @@ constexpr std::size_t kCopyThreads = 8;
 constexpr std::size_t kBatchFiles = 2000;
 constexpr qint64 kBatchBytes = 512ll << 20;
 
-// Runs work(k) for k in [0, n) on up to kCopyThreads threads.
-template <typename F>
-void onThreads(std::size_t n, F work) {
-    std::atomic<std::size_t> next{0};
-    auto loop = [&] {
-        for (std::size_t k = next++; k < n; k = next++) work(k);
-    };
-    const int threads = static_cast<int>(std::min(n, kCopyThreads));
-    if (threads <= 1) return loop();
-    QThreadPool pool;
-    pool.setMaxThreadCount(threads - 1);
-    for (int t = 1; t < threads; ++t) pool.start(loop);
-    loop();
-    pool.waitForDone();
-}
 
 QMutex g_channelMutex;
 SafChannel::Handler g_channelHandler;
@@ -317,7 +300,7 @@ std::vector<std::exception_ptr> LocalBackupStore::writeFilesNow(const std::vecto
         const std::vector<std::size_t> batch(ready.begin() + static_cast<std::ptrdiff_t>(from),
                                              ready.begin() + static_cast<std::ptrdiff_t>(to));
         from = to;
-        onThreads(batch.size(), [&](std::size_t k) {
+        async::forEachIndex(batch.size(), kCopyThreads, [&](std::size_t k) {
             const std::size_t i = batch[k];
             try {
                 copyContent(copies[i].source, targets[i] + QStringLiteral(".part"), false);
@@ -328,7 +311,7 @@ std::vector<std::exception_ptr> LocalBackupStore::writeFilesNow(const std::vecto
         // One flush of the whole file system where there is one: the disk
         // takes the batch in one go. Else each copy on a thread of its own.
         if (!durable::flushFileSystemOf(root_)) {
-            onThreads(batch.size(), [&](std::size_t k) {
+            async::forEachIndex(batch.size(), kCopyThreads, [&](std::size_t k) {
                 const std::size_t i = batch[k];
                 if (errors[i]) return;
                 const QString part = targets[i] + QStringLiteral(".part");
