@@ -188,6 +188,7 @@ constexpr std::size_t kCopyThreads = 8;
 // this, and the dirty data waiting for the flush stays bounded.
 constexpr std::size_t kBatchFiles = 2000;
 constexpr qint64 kBatchBytes = 512ll << 20;
+constexpr std::size_t kFlushTogetherFrom = 64;
 
 
 QMutex g_channelMutex;
@@ -308,9 +309,11 @@ std::vector<std::exception_ptr> LocalBackupStore::writeFilesNow(const std::vecto
                 errors[i] = std::current_exception();
             }
         });
-        // One flush of the whole file system where there is one: the disk
-        // takes the batch in one go. Else each copy on a thread of its own.
-        if (!durable::flushFileSystemOf(root_)) {
+        // Many copies: one flush of the whole file system where there is one,
+        // and the disk takes the batch in one go. A few, or no such flush:
+        // each copy on a thread of its own, so other programs' writes are
+        // not waited for.
+        if (batch.size() < kFlushTogetherFrom || !durable::flushFileSystemOf(root_)) {
             async::forEachIndex(batch.size(), kCopyThreads, [&](std::size_t k) {
                 const std::size_t i = batch[k];
                 if (errors[i]) return;
