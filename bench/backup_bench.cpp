@@ -1,7 +1,9 @@
-// Backup runs over a large app storage: first run, unchanged second run, run
-// after one photo was added; each beside cp -r and rsync -a --dry-run of the
-// same data. Prints figures, asserts nothing.
-//   backup_bench [projects=100] [files=10000] [meanKiB=100]
+// Backup runs over a large app storage, beside the tools a person would use
+// for the same folder, in the same process and on the same disk, each round
+// from an empty backup folder: the first run beside `rsync -a` + `sync` and
+// `cp -r` + `sync`, the unchanged run beside `rsync -a --dry-run`, then a run
+// after one photo was added. Prints figures and the goals, asserts nothing.
+//   backup_bench [projects=100] [files=10000] [meanKiB=100] [rounds=3]
 #include "models/json.h"
 #include "models/timestamps.h"
 #include "services/backup_service.h"
@@ -17,7 +19,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -114,16 +118,33 @@ int main(int argc, char** argv) {
                 qPrintable(storage));
     std::system("sync");
 
+    const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
+    auto shell = [](const QString& command) { return timeCommand("sh", {"-c", command}); };
+    auto quoted = [](const QString& path) { return "'" + path + "'"; };
+    const QString rsyncCopy = tmp.path() + "/rsync_copy";
     const QString cpCopy = tmp.path() + "/cp_copy";
-    const Run first = timeBackup();
-    const double cp = timeCommand("cp", {"-r", storage, cpCopy});
-    // cp -r keeps no times: one real rsync puts the copy in step, so the dry
-    // runs below compare trees that agree, as the second backup run does.
-    timeCommand("rsync", {"-a", storage + "/", cpCopy + "/"});
-    const double rsync1 = timeCommand("rsync", {"-a", "--dry-run", storage + "/", cpCopy + "/"});
-
-    const Run second = timeBackup();
-    const double rsync2 = timeCommand("rsync", {"-a", "--dry-run", storage + "/", cpCopy + "/"});
+    struct Round {
+        Run first, unchanged;
+        double rsyncSync, cpSync, dryRun;
+    };
+    std::vector<Round> done;
+    for (int round = 0; round < rounds; ++round) {
+        // From nothing: no backup folder, no ledger, no previous run.
+        QDir(folder).removeRecursively();
+        QDir(rsyncCopy).removeRecursively();
+        QDir(cpCopy).removeRecursively();
+        QFile::remove(BackupService::_writtenFile());
+        QFile::remove(BackupSettings::_file());
+        BackupSettings::Blocking::setBackupFolder(folder);
+        std::system("sync");
+        Round r;
+        r.first = timeBackup();
+        r.rsyncSync = shell("rsync -a " + quoted(storage + "/") + " " + quoted(rsyncCopy + "/") + " && sync");
+        r.cpSync = shell("cp -r " + quoted(storage) + " " + quoted(cpCopy) + " && sync");
+        r.unchanged = timeBackup();
+        r.dryRun = timeCommand("rsync", {"-a", "--dry-run", storage + "/", rsyncCopy + "/"});
+        done.push_back(r);
+    }
 
     // One photo added to one event, the way the app stores it.
     const QString photo = StorageService::Blocking::mediaPath("photos") + "/1800000000000_new.jpg";
@@ -137,16 +158,36 @@ int main(int argc, char** argv) {
     p["updatedAt"] = timestamps::nowText().toStdString();
     StorageService::Blocking::saveProject(p);
     const Run third = timeBackup();
-    const double rsync3 = timeCommand("rsync", {"-a", "--dry-run", storage + "/", cpCopy + "/"});
+    const double rsync3 = timeCommand("rsync", {"-a", "--dry-run", storage + "/", rsyncCopy + "/"});
 
-    std::printf("\n%-34s %10s   %s\n", "", "seconds", "result");
-    std::printf("%-34s %10.3f   %s\n", "first backup run", first.seconds, qPrintable(first.message));
-    std::printf("%-34s %10.3f\n", "  cp -r of the storage folder", cp);
-    std::printf("%-34s %10.3f\n", "  rsync -a --dry-run, trees agree", rsync1);
-    std::printf("%-34s %10.3f   %s\n", "second run, nothing changed", second.seconds, qPrintable(second.message));
-    std::printf("%-34s %10.3f\n", "  rsync -a --dry-run, trees agree", rsync2);
-    std::printf("%-34s %10.3f   %s\n", "run after one photo was added", third.seconds, qPrintable(third.message));
-    std::printf("%-34s %10.3f\n", "  rsync -a --dry-run, one new file", rsync3);
+    std::printf("\n%-40s %10s   %s\n", "", "seconds", "result");
+    for (std::size_t i = 0; i < done.size(); ++i) {
+        const Round& r = done[i];
+        std::printf("round %zu\n", i + 1);
+        std::printf("%-40s %10.3f   %s\n", "  first backup run", r.first.seconds, qPrintable(r.first.message));
+        std::printf("%-40s %10.3f\n", "    rsync -a + sync", r.rsyncSync);
+        std::printf("%-40s %10.3f\n", "    cp -r + sync", r.cpSync);
+        std::printf("%-40s %10.3f   %s\n", "  unchanged run", r.unchanged.seconds, qPrintable(r.unchanged.message));
+        std::printf("%-40s %10.3f\n", "    rsync -a --dry-run, trees agree", r.dryRun);
+    }
+    std::printf("%-40s %10.3f   %s\n", "run after one photo was added", third.seconds, qPrintable(third.message));
+    std::printf("%-40s %10.3f\n", "  rsync -a --dry-run, one new file", rsync3);
+
+    // The goals, over the rounds' medians.
+    auto median = [&](auto pick) {
+        std::vector<double> v;
+        for (const Round& r : done) v.push_back(pick(r));
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double first = median([](const Round& r) { return r.first.seconds; });
+    const double rsyncSync = median([](const Round& r) { return r.rsyncSync; });
+    const double unchanged = median([](const Round& r) { return r.unchanged.seconds; });
+    const double dryRun = median([](const Round& r) { return r.dryRun; });
+    std::printf("\ngoal: first run at most rsync -a + sync:      %.3f s against %.3f s (%.2fx) %s\n", first, rsyncSync,
+                first / rsyncSync, first <= rsyncSync ? "met" : "NOT met");
+    std::printf("goal: unchanged run at most rsync --dry-run:  %.3f s against %.3f s (%.2fx) %s\n", unchanged, dryRun,
+                unchanged / dryRun, unchanged <= dryRun ? "met" : "NOT met");
 
     // Where an unchanged run spends its time.
     auto clock = [](auto&& f) {
@@ -159,17 +200,15 @@ int main(int argc, char** argv) {
     std::vector<Json> loaded;
     Json ledger = BackupService::_loadWritten(folder);
     BackupService::MediaListings listings;
+    BackupService::KnownArchives known;
     const double tLoad = clock([&] { loaded = plainDocuments(StorageService::Blocking::loadProjects()); });
-    const double tArchives = clock([&] { BackupService::Blocking::writeProjectFilesTo(loaded, store, ledger); });
+    const double tArchives = clock([&] { BackupService::Blocking::writeProjectFilesTo(loaded, store, ledger, &known); });
     const double tList = clock([&] { listings = BackupService::Blocking::listMedia(store); });
     const auto previous = BackupSettings::Blocking::getMediaStepStartedAt();
-    const double tMedia = clock([&] {
-        for (const Json& pr : loaded)
-            for (const Json& ev : pr["events"]) BackupService::Blocking::backupEventFilesIncremental(ev, store, listings, previous);
-    });
-    const double tPrune = clock([&] { BackupService::Blocking::pruneOrphanMedia(store, loaded); });
+    const double tMedia = clock([&] { BackupService::Blocking::backupProjectFiles(loaded, store, listings, previous); });
+    const double tPrune = clock([&] { BackupService::Blocking::pruneOrphanMedia(store, loaded, known, &listings); });
     std::printf("\nunchanged run, step by step: load projects %.3f, archives (encode + SHA-1) %.3f, "
-                "list media %.3f, media compare %.3f, prune (lists again) %.3f\n",
+                "list media %.3f, media compare %.3f, prune %.3f\n",
                 tLoad, tArchives, tList, tMedia, tPrune);
     return 0;
 }

@@ -8,7 +8,10 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <atomic>
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -81,6 +84,23 @@ auto run(QThreadPool* pool, F f) -> Pending<std::invoke_result_t<F>> {
 template <typename F>
 auto run(F f) {
     return run(nullptr, std::move(f));
+}
+
+// Runs work(i) for every i in [0, n) on up to threads threads, the calling
+// thread among them, and returns when all are done. work must not throw.
+template <typename F>
+void forEachIndex(std::size_t n, std::size_t threads, F work) {
+    std::atomic<std::size_t> next{0};
+    auto loop = [&] {
+        for (std::size_t i = next++; i < n; i = next++) work(i);
+    };
+    const std::size_t count = std::min(n, threads);
+    if (count <= 1) return loop();
+    QThreadPool pool;
+    pool.setMaxThreadCount(static_cast<int>(count - 1));
+    for (std::size_t t = 1; t < count; ++t) pool.start(loop);
+    loop();
+    pool.waitForDone();
 }
 
 namespace detail {

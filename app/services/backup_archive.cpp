@@ -240,9 +240,9 @@ void BackupService::_saveWritten(const QString& folder, const Json& files) {
         Json j = Json::object();
         j["folder"] = folder.toStdString();
         j["files"] = files;
-        const QByteArray bytes = json::encode(j);
-        QFile f(_writtenFile());
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+        // Replaced whole: a ledger cut short by a kill or a full disk would
+        // make the next run write every archive again.
+        StorageService::Blocking::writeAtomic(_writtenFile(), json::encode(j));
     } catch (...) {
     }
 }

@@ -498,9 +498,9 @@ std::vector<BackupCopy> BackupService::RestoreBlocking::findCopies(BackupStore& 
         if (!projectId || id != *projectId) _collectMediaNames(a, appUsed);
     }
     std::map<QString, qint64> sizes;
-    for (const QString& kind : kinds())
-        for (const StoreEntry& e : store.listNow(QStringLiteral("media/") + kind))
-            if (!e.isDir) sizes[_nameKey(e.name)] = e.size;
+    // A linked media folder is none of the folder's own: it frees nothing.
+    for (const auto& [kind, byKey] : Blocking::listMedia(store))
+        for (const auto& [key, e] : byKey) sizes[key] = e.size;
     // How many recorded copies use each name.
     std::map<QString, int> copiesUsing;
     for (const Recorded& r : recorded)
@@ -517,23 +517,25 @@ std::vector<BackupCopy> BackupService::RestoreBlocking::findCopies(BackupStore& 
             auto s = sizes.find(n);
             if (s != sizes.end()) size += s->second;
         }
-        out.push_back({r.entry.name, json::textOr(r.project, "name"), r.entry.modified, size});
+        out.push_back({r.entry.name, json::textOr(r.project, "name"), r.entry.modified.toLocalTime(), size});
     }
     std::stable_sort(out.begin(), out.end(), [](const BackupCopy& a, const BackupCopy& b) { return a.modified > b.modified; });
     return out;
 }
 
-std::vector<QString> BackupService::RestoreBlocking::deleteCopies(BackupStore& store, const std::vector<BackupCopy>& copies,
-                                                                  const std::vector<Json>& app) {
+BackupService::PruneReport BackupService::RestoreBlocking::deleteCopies(BackupStore& store,
+                                                                        const std::vector<BackupCopy>& copies,
+                                                                        const std::vector<Json>& app) {
     for (const BackupCopy& c : copies) {
         // Only archives of the root: a name with folder parts is none of ours.
         if (!_isPlainName(c.fileName) || !isArchiveName(c.fileName))
             throw std::invalid_argument("not an archive of the backup folder: " + c.fileName.toStdString());
         store.deleteNow(c.fileName);
     }
-    std::vector<QString> unreadable;
-    BackupService::Blocking::pruneOrphanMedia(store, app, {}, nullptr, &unreadable);
-    return unreadable;
+    // Media go only when every copy that remains was read.
+    PruneReport report;
+    BackupService::Blocking::pruneOrphanMedia(store, app, {}, nullptr, &report);
+    return report;
 }
 
 QCoro::Task<std::shared_ptr<BackupStore>> BackupService::_storeForCopies() {
@@ -586,8 +588,8 @@ QCoro::Task<bool> BackupService::deleteCopiesIn(std::shared_ptr<BackupStore> sto
     co_return true;
 }
 
-QCoro::Task<std::optional<std::vector<QString>>> BackupService::deleteCopiesReporting(std::vector<BackupCopy> copies) {
-    using Answer = std::optional<std::vector<QString>>;
+QCoro::Task<std::optional<BackupService::PruneReport>> BackupService::deleteCopiesReporting(std::vector<BackupCopy> copies) {
+    using Answer = std::optional<PruneReport>;
     try {
         // Waits for a running backup run (or restore) to end first.
         const FolderLock held = co_await _lockFolder();
@@ -597,15 +599,15 @@ QCoro::Task<std::optional<std::vector<QString>>> BackupService::deleteCopiesRepo
         auto job = [store, copies = std::move(copies), app = std::move(app)] {
             return RestoreBlocking::deleteCopies(*store, copies, app);
         };
-        std::vector<QString> unreadable = co_await async::run(std::move(job));
-        co_return Answer(std::move(unreadable));
+        PruneReport report = co_await async::run(std::move(job));
+        co_return Answer(std::move(report));
     } catch (...) {
         co_return Answer{};
     }
 }
 
 QCoro::Task<bool> BackupService::deleteCopies(std::vector<BackupCopy> copies) {
-    const std::optional<std::vector<QString>> answer = co_await deleteCopiesReporting(std::move(copies));
+    const std::optional<PruneReport> answer = co_await deleteCopiesReporting(std::move(copies));
     co_return answer.has_value();
 }
 

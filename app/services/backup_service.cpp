@@ -12,12 +12,20 @@
 #include <QCoro/QCoroFuture>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFuture>
 #include <QMutex>
 #include <QPromise>
 
+#include <algorithm>
 #include <stdexcept>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -30,8 +38,9 @@ struct RunOutcome {
     int projects = 0;
     int copied = 0;
     int removed = 0;
-    std::vector<QString> failed;      // media files that did not reach the folder
-    std::vector<QString> unreadable;  // copies in the folder that could not be read
+    std::vector<QString> failed;   // media files that did not reach the folder
+    std::vector<QString> missing;  // media files the storage no longer has
+    BackupService::PruneReport prune;
 };
 
 bool endsWithName(const QString& name, const QString& tail) {
@@ -44,30 +53,183 @@ RunOutcome runSteps(const QString& folder, BackupStore& store, const std::vector
     const std::optional<QDateTime> previous = started ? started : BackupSettings::Blocking::getLastBackupAt();
 
     Json files = BackupService::_loadWritten(folder);
+    const Json recorded = files;
     BackupService::KnownArchives known;
     const std::set<QString> ids = BackupService::Blocking::writeProjectFilesTo(projects, store, files, &known);
-    BackupService::_saveWritten(folder, files);
+    // The ledger as it stands needs no write (and no flush to the disk).
+    if (!(files == recorded)) BackupService::_saveWritten(folder, files);
 
     // Files edited from here on are newer than this mark and go again next time.
     const QDateTime mediaStart = QDateTime::currentDateTime();
-    const BackupService::MediaListings listings = BackupService::Blocking::listMedia(store);
-    std::set<QString> written;
     RunOutcome out;
-    for (const Json& project : projects) {
-        if (json::textOr(project, "id").isEmpty()) continue;
-        auto events = project.find("events");
-        if (events == project.end() || !events->is_array()) continue;
-        for (const Json& event : *events)
-            out.copied +=
-                BackupService::Blocking::backupEventFilesIncremental(event, store, listings, previous, &written, &out.failed)
-                    .copied;
-    }
-    out.removed = BackupService::Blocking::pruneOrphanMedia(store, projects, known, &listings, &out.unreadable);
+    // The one listing of the media folders in this run: pruning works from it too.
+    const BackupService::MediaListings listings = BackupService::Blocking::listMedia(store, &out.prune.linked);
+    out.copied =
+        BackupService::Blocking::backupProjectFiles(projects, store, listings, previous, &out.failed, &out.missing).copied;
+    out.removed = BackupService::Blocking::pruneOrphanMedia(store, projects, known, &listings, &out.prune);
     // A run that left a file behind is no complete backup: the next run,
     // due at once, tries again.
     if (out.failed.empty()) BackupSettings::Blocking::updateLastBackupAt(mediaStart);
     out.projects = static_cast<int>(ids.size());
     return out;
+}
+
+// Local files' sizes and modification times (ms since the epoch), nothing
+// for a file that is not there; the media step asks it of every item, on
+// several threads. QFileInfo's local-time conversion would cost more than the
+// look-up itself, and where there are folder handles each folder is walked to
+// once, not once per file.
+struct LocalStatus {
+    qint64 size = 0;
+    qint64 modifiedMs = 0;
+};
+class LocalFiles {
+public:
+    LocalFiles() = default;
+    LocalFiles(const LocalFiles&) = delete;
+    LocalFiles& operator=(const LocalFiles&) = delete;
+#ifdef _WIN32
+    void prepare(const QString&) {}
+    std::optional<LocalStatus> status(const QString& path) const {
+        const QFileInfo fi(path);
+        if (!fi.exists()) return std::nullopt;
+        return LocalStatus{fi.size(), fi.lastModified().toMSecsSinceEpoch()};
+    }
+#else
+    ~LocalFiles() {
+        for (const auto& [folder, fd] : folders_)
+            if (fd >= 0) ::close(fd);
+    }
+    // Opens path's folder; on one thread, before status is asked.
+    void prepare(const QString& path) {
+        const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+        if (cut <= 0) return;
+        const QString folder = path.left(cut);
+        if (!folders_.count(folder))
+            folders_.emplace(folder, ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    std::optional<LocalStatus> status(const QString& path) const {
+        struct stat st {};
+        const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+        auto folder = cut > 0 ? folders_.find(path.left(cut)) : folders_.end();
+        const int done = folder != folders_.end() && folder->second >= 0
+                             ? ::fstatat(folder->second, QFile::encodeName(path.mid(cut + 1)).constData(), &st, 0)
+                             : ::stat(QFile::encodeName(path).constData(), &st);
+        if (done != 0) return std::nullopt;
+        return LocalStatus{static_cast<qint64>(st.st_size),
+                           static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
+    }
+
+private:
+    std::map<QString, int> folders_;  // open handles by folder path (-1: could not be opened)
+#endif
+};
+
+// What the media step is to do: every item that names a file, in order, then
+// the copies it decided on.
+struct MediaPlan {
+    struct Item {
+        QString kind, name, key, path;
+        std::optional<LocalStatus> local;
+    };
+    struct Copy {
+        QString name;
+        BackupStore::FileCopy copy;
+    };
+    std::vector<Item> items;
+    std::vector<Copy> copies;
+    LocalFiles local;
+};
+
+// The event's items that name a file.
+void collectEventFiles(const Json& event, MediaPlan& plan) {
+    if (!event.is_object()) return;
+    for (const QString& kind : BackupService::kinds()) {
+        auto list = event.find(kind.toStdString());
+        if (list == event.end() || !list->is_array()) continue;
+        for (const Json& item : *list) {
+            if (!item.is_object()) continue;
+            QString path = json::textOr(item, "path");
+            if (path.isEmpty()) continue;
+            QString name = BackupService::_baseName(path);
+            if (!BackupService::_isPlainName(name)) continue;  // not a file name: no file to look for
+            QString key = BackupService::_nameKey(name);
+            plan.items.push_back({kind, std::move(name), std::move(key), std::move(path), std::nullopt});
+        }
+    }
+}
+
+// The decision for each collected item: skipped (counted), missing (named
+// once), or copied (planned).
+void planCopies(MediaPlan& plan, const BackupService::MediaListings& listings, const std::optional<qint64>& previous,
+                BackupService::MediaCounts& counts, std::vector<QString>* missing) {
+    for (MediaPlan::Item& item : plan.items) plan.local.prepare(item.path);
+    constexpr std::size_t kLookUpThreads = 8;
+    async::forEachIndex(plan.items.size(), kLookUpThreads, [&plan](std::size_t i) {
+        plan.items[i].local = plan.local.status(plan.items[i].path);
+    });
+    std::set<QString> planned;      // kind + "/" + name key of each copy
+    std::set<QString> namedMissing;  // the same for files named missing
+    for (const MediaPlan::Item& item : plan.items) {
+        const QString runKey = item.kind + QLatin1Char('/') + item.key;
+        // A file that is not there is missing, not failed; one that is there
+        // but is no regular file fails when it is copied, named.
+        if (!item.local) {
+            if (missing && namedMissing.insert(runKey).second) missing->push_back(item.name);
+            continue;
+        }
+        if (planned.count(runKey)) {
+            ++counts.skipped;  // another item of this run already brings it
+            continue;
+        }
+        auto listing = listings.find(item.kind);
+        if (listing != listings.end() && previous) {
+            auto e = listing->second.find(item.key);
+            // Strictly before the previous media step began: a file changed
+            // while that step ran goes again.
+            if (e != listing->second.end() && e->second.size == item.local->size && item.local->modifiedMs < *previous) {
+                ++counts.skipped;
+                continue;
+            }
+        }
+        planned.insert(runKey);
+        plan.copies.push_back({item.name, {QStringLiteral("media/") + item.kind + QLatin1Char('/') + item.name, item.path}});
+    }
+}
+
+std::optional<qint64> msecsOf(const std::optional<QDateTime>& t) {
+    return t ? std::optional<qint64>(t->toMSecsSinceEpoch()) : std::nullopt;
+}
+
+// Writes the planned copies together; failures are named, not raised.
+void writePlanned(BackupStore& store, const MediaPlan& plan, BackupService::MediaCounts& counts,
+                  std::vector<QString>* failed) {
+    std::vector<BackupStore::FileCopy> copies;
+    copies.reserve(plan.copies.size());
+    for (const MediaPlan::Copy& c : plan.copies) copies.push_back(c.copy);
+    const std::vector<std::exception_ptr> errors = store.writeFilesNow(copies);
+    for (std::size_t i = 0; i < plan.copies.size(); ++i) {
+        if (!errors[i])
+            ++counts.copied;
+        else if (failed)
+            failed->push_back(plan.copies[i].name);
+    }
+}
+
+// Up to this many names are listed in a message; the count says the rest.
+QString namesOf(const std::vector<QString>& names) {
+    constexpr std::size_t kShown = 20;
+    QStringList shown;
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i) shown << names[i];
+    QString text = shown.join(QStringLiteral(", "));
+    if (names.size() > kShown) text += QStringLiteral(", …");
+    return text;
+}
+
+QString countedNames(const char* key, const std::vector<QString>& names) {
+    return QStringLiteral(" · ") + T::get(key)
+                                       .replace(QStringLiteral("{n}"), QString::number(names.size()))
+                                       .replace(QStringLiteral("{files}"), namesOf(names));
 }
 
 }  // namespace
@@ -191,8 +353,9 @@ QCoro::Task<BackupResult> BackupService::_performBackup() {
         if (projects.empty()) co_return BackupResult{true, T::get("backupNoProjects")};
         auto steps = [folder, store, projects = std::move(projects)] { return runSteps(folder, *store, projects); };
         const RunOutcome out = co_await async::run(std::move(steps));
-        const QString message = _successMessage(out.projects, out.copied, out.removed) + _problemMessage(out.failed, out.unreadable);
-        co_return BackupResult{out.failed.empty(), message};
+        const QString message =
+            _successMessage(out.projects, out.copied, out.removed) + _problemMessage(out.failed, out.missing, out.prune);
+        co_return BackupResult{out.failed.empty(), message, !out.missing.empty() || !out.prune.clean()};
     } catch (...) {
         co_return BackupResult{false, userMessage(std::current_exception(), "backupFailed", "backup run failed:")};
     }
@@ -206,18 +369,21 @@ QString BackupService::_successMessage(int projects, int copied, int removed) {
     return message;
 }
 
-QString BackupService::_problemMessage(const std::vector<QString>& failedFiles,
-                                      const std::vector<QString>& unreadableCopies) {
+QString BackupService::_problemMessage(const std::vector<QString>& failedFiles, const std::vector<QString>& missingFiles,
+                                      const PruneReport& prune) {
     QString message;
-    if (!failedFiles.empty()) {
-        QStringList names;
-        for (const QString& f : failedFiles) names << f;
-        message += QStringLiteral(" · ") + T::get("backupFilesFailed")
-                                              .replace(QStringLiteral("{n}"), QString::number(failedFiles.size()))
-                                              .replace(QStringLiteral("{files}"), names.join(QStringLiteral(", ")));
-    }
-    for (const QString& copy : unreadableCopies)
-        message += QStringLiteral(" · ") + T::get("copyUnreadable").replace(QStringLiteral("{file}"), copy);
+    if (!failedFiles.empty()) message += countedNames("backupFilesFailed", failedFiles);
+    if (!missingFiles.empty()) message += countedNames("backupMediaMissing", missingFiles);
+    return message + _pruneMessage(prune);
+}
+
+QString BackupService::_pruneMessage(const PruneReport& prune) {
+    QString message;
+    if (!prune.unreadable.empty())
+        message += QStringLiteral(" · ") +
+                   T::get("pruneCopyUnreadable").replace(QStringLiteral("{files}"), namesOf(prune.unreadable));
+    for (const QString& folder : prune.linked)
+        message += QStringLiteral(" · ") + T::get("pruneFolderLinked").replace(QStringLiteral("{folder}"), folder);
     return message;
 }
 
@@ -344,12 +510,23 @@ std::set<QString> BackupService::Blocking::writeProjectFilesTo(const std::vector
     return ids;
 }
 
-BackupService::MediaListings BackupService::Blocking::listMedia(BackupStore& store) {
+BackupService::MediaListings BackupService::Blocking::listMedia(BackupStore& store, std::vector<QString>* linked) {
     MediaListings out;
     for (const QString& kind : kinds()) {
+        const QString folder = QStringLiteral("media/") + kind;
+        std::vector<StoreEntry> entries;
+        try {
+            entries = store.listNow(folder);
+        } catch (const UserError& e) {
+            // A link on the way: its files are another place's, never ours to list.
+            if (e.key() != "restoreEntrySkipped") throw;
+            const QString at = e.values().empty() ? folder : e.values().front().second;
+            if (linked && std::find(linked->begin(), linked->end(), at) == linked->end()) linked->push_back(at);
+            continue;
+        }
         auto& byName = out[kind];
-        for (StoreEntry& e : store.listNow(QStringLiteral("media/") + kind))
-            if (!e.isDir) byName.emplace(_nameKey(e.name), std::move(e));
+        for (StoreEntry& e : entries)
+            if (!e.isDir && e.isFile) byName.emplace(_nameKey(e.name), std::move(e));
     }
     return out;
 }
@@ -357,56 +534,37 @@ BackupService::MediaListings BackupService::Blocking::listMedia(BackupStore& sto
 BackupService::MediaCounts BackupService::Blocking::backupEventFilesIncremental(const Json& event, BackupStore& store,
                                                                                 const MediaListings& listings,
                                                                                 const std::optional<QDateTime>& previous,
-                                                                                std::set<QString>* writtenThisRun,
-                                                                                std::vector<QString>* failed) {
+                                                                                std::vector<QString>* failed,
+                                                                                std::vector<QString>* missing) {
     MediaCounts c;
-    if (!event.is_object()) return c;
-    for (const QString& kind : kinds()) {
-        auto list = event.find(kind.toStdString());
-        if (list == event.end() || !list->is_array()) continue;
-        auto listing = listings.find(kind);
-        for (const Json& item : *list) {
-            QString name;
-            try {
-                if (!item.is_object()) continue;
-                const QString path = json::textOr(item, "path");
-                if (path.isEmpty()) continue;
-                name = _baseName(path);
-                if (!_isPlainName(name)) continue;  // not a file name: counts as missing
-                const QFileInfo local(path);
-                // A file that is not there is missing, not failed; one that is
-                // there but is no regular file fails below, named.
-                if (!local.exists()) continue;
-                const QString key = _nameKey(name);
-                const QString runKey = kind + QLatin1Char('/') + key;
-                if (writtenThisRun && writtenThisRun->count(runKey)) {
-                    ++c.skipped;  // another item of this run already brought it
-                    continue;
-                }
-                if (listing != listings.end() && previous) {
-                    auto e = listing->second.find(key);
-                    // Strictly before the previous media step began: a file
-                    // changed while that step ran goes again.
-                    if (e != listing->second.end() && e->second.size == local.size() &&
-                        local.lastModified() < *previous) {
-                        ++c.skipped;
-                        continue;
-                    }
-                }
-                store.writeFileNow(QStringLiteral("media/") + kind + QLatin1Char('/') + name, path);
-                ++c.copied;
-                if (writtenThisRun) writtenThisRun->insert(runKey);
-            } catch (...) {
-                if (failed && !name.isEmpty()) failed->push_back(name);
-            }
-        }
+    MediaPlan plan;
+    collectEventFiles(event, plan);
+    planCopies(plan, listings, msecsOf(previous), c, missing);
+    writePlanned(store, plan, c, failed);
+    return c;
+}
+
+BackupService::MediaCounts BackupService::Blocking::backupProjectFiles(const std::vector<Json>& projects,
+                                                                       BackupStore& store, const MediaListings& listings,
+                                                                       const std::optional<QDateTime>& previous,
+                                                                       std::vector<QString>* failed,
+                                                                       std::vector<QString>* missing) {
+    MediaCounts c;
+    MediaPlan plan;
+    for (const Json& project : projects) {
+        if (json::textOr(project, "id").isEmpty()) continue;
+        auto events = project.find("events");
+        if (events == project.end() || !events->is_array()) continue;
+        for (const Json& event : *events) collectEventFiles(event, plan);
     }
+    planCopies(plan, listings, msecsOf(previous), c, missing);
+    writePlanned(store, plan, c, failed);
     return c;
 }
 
 int BackupService::Blocking::pruneOrphanMedia(BackupStore& store, const std::vector<Json>& projects,
                                               const KnownArchives& known, const MediaListings* listed,
-                                              std::vector<QString>* unreadable) {
+                                              PruneReport* report) {
     std::set<QString> keep;
     for (const Json& p : projects) _collectMediaNames(p, keep);
 
@@ -414,9 +572,9 @@ int BackupService::Blocking::pruneOrphanMedia(BackupStore& store, const std::vec
     std::vector<QString> parts;
     // Left-overs of interrupted writes: media copies and archives alike.
     for (const StoreEntry& e : root)
-        if (!e.isDir && (e.name.endsWith(QStringLiteral(".part")) || e.name.endsWith(QStringLiteral(".omni.tmp"))))
+        if (e.isFile && (e.name.endsWith(QStringLiteral(".part")) || e.name.endsWith(QStringLiteral(".omni.tmp"))))
             parts.push_back(e.name);
-    const MediaListings own = listed ? MediaListings{} : listMedia(store);
+    const MediaListings own = listed ? MediaListings{} : listMedia(store, report ? &report->linked : nullptr);
     const MediaListings& media = listed ? *listed : own;
     auto hasCandidates = [&] {
         for (const auto& [kind, byKey] : media)
@@ -427,6 +585,7 @@ int BackupService::Blocking::pruneOrphanMedia(BackupStore& store, const std::vec
     // Archives only add to keep: with nothing outside it, nothing goes.
     if (parts.empty() && !hasCandidates()) return 0;
 
+    std::vector<QString> unreadable;
     for (const StoreEntry& e : root) {
         if (e.isDir || !e.name.endsWith(QStringLiteral(".omni"))) continue;
         auto k = known.find(_nameKey(e.name));
@@ -440,9 +599,12 @@ int BackupService::Blocking::pruneOrphanMedia(BackupStore& store, const std::vec
             }
         } catch (...) {
         }
-        // A copy that cannot be read cannot be restored either: it keeps
-        // nothing, and is named so the user can look at it.
-        if (!read && unreadable) unreadable->push_back(e.name);
+        if (!read) unreadable.push_back(e.name);
+    }
+    // What a copy that could not be read uses is not known: nothing goes.
+    if (!unreadable.empty()) {
+        if (report) report->unreadable.insert(report->unreadable.end(), unreadable.begin(), unreadable.end());
+        return 0;
     }
 
     for (const QString& name : parts) {
@@ -456,7 +618,7 @@ int BackupService::Blocking::pruneOrphanMedia(BackupStore& store, const std::vec
         auto byKey = media.find(kind);
         if (byKey == media.end()) continue;
         for (const auto& [key, e] : byKey->second) {
-            if (keep.count(key)) continue;
+            if (keep.count(key) || !e.isFile) continue;
             try {
                 store.deleteNow(QStringLiteral("media/") + kind + QLatin1Char('/') + e.name);
                 // Left-overs of interrupted copies were never the user's files.

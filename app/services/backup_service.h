@@ -22,6 +22,10 @@
 struct BackupResult {
     bool ok = false;
     QString message;
+    // A run that did its work but left something for the user to look at
+    // (a copy it could not read, files missing from the storage): no plain
+    // success, though no failure either.
+    bool warning = false;
 };
 
 class BackupService {
@@ -71,26 +75,41 @@ public:
         int copied = 0;
         int skipped = 0;
     };
+    // What pruning could not look into, and so left as it was.
+    struct PruneReport {
+        std::vector<QString> unreadable;  // copies not read: no media file was removed at all
+        std::vector<QString> linked;      // media folders that are links: nothing in them was touched
+        bool clean() const { return unreadable.empty() && linked.empty(); }
+    };
     struct Blocking {
         static std::set<QString> writeProjectFilesTo(const std::vector<Json>& projects, BackupStore& store, Json& files,
                                                      KnownArchives* known = nullptr);
-        static MediaListings listMedia(BackupStore& store);
-        // names already written in this run (keys) are not written again.
+        // Regular files only. A media folder that is a link is left out and
+        // named ("media/photos", or "media" when that is the link) in linked.
+        static MediaListings listMedia(BackupStore& store, std::vector<QString>* linked = nullptr);
         // A file that exists but could not be copied (not a regular file, a
-        // write that failed) is named in failed when given.
+        // write that failed) is named in failed when given; one that is not
+        // in the storage at all, in missing.
         static MediaCounts backupEventFilesIncremental(const Json& event, BackupStore& store, const MediaListings& listings,
                                                        const std::optional<QDateTime>& previous,
-                                                       std::set<QString>* writtenThisRun = nullptr,
-                                                       std::vector<QString>* failed = nullptr);
+                                                       std::vector<QString>* failed = nullptr,
+                                                       std::vector<QString>* missing = nullptr);
+        // The same over every event of the projects (those with an id), with
+        // the copies written together (BackupStore::writeFilesNow); a file
+        // that several items name goes once.
+        static MediaCounts backupProjectFiles(const std::vector<Json>& projects, BackupStore& store,
+                                              const MediaListings& listings, const std::optional<QDateTime>& previous,
+                                              std::vector<QString>* failed = nullptr,
+                                              std::vector<QString>* missing = nullptr);
         // listed: the media listings a run took before its media step; what
         // that step wrote is referred to by the projects, so those listings
         // still name every file that may go (one listing less per kind).
-        // An archive that cannot be read is skipped (named in unreadable when
-        // given) and pruning goes on; left-over ".part" files go but are not
-        // counted among the user's files.
+        // When any archive cannot be read, nothing at all is deleted: the
+        // media only it uses may be all that is left of a project. Left-over
+        // ".part" files go but are not counted among the user's files.
         static int pruneOrphanMedia(BackupStore& store, const std::vector<Json>& projects,
                                     const KnownArchives& known = {}, const MediaListings* listed = nullptr,
-                                    std::vector<QString>* unreadable = nullptr);
+                                    PruneReport* report = nullptr);
     };
 
     // ---- the folder lock ----
@@ -127,9 +146,9 @@ public:
     static QCoro::Task<std::vector<BackupCopy>> oldCopies();
     static QCoro::Task<std::optional<BackupCopy>> copyOfProject(QString projectId);
     static QCoro::Task<bool> deleteCopies(std::vector<BackupCopy> copies);
-    // The same, answering the copies the pruning after it could not read
-    // (and so skipped); nullopt for a failure.
-    static QCoro::Task<std::optional<std::vector<QString>>> deleteCopiesReporting(std::vector<BackupCopy> copies);
+    // The same, answering what the pruning after it left alone; nullopt for
+    // a failure.
+    static QCoro::Task<std::optional<PruneReport>> deleteCopiesReporting(std::vector<BackupCopy> copies);
     static QCoro::Task<bool> deleteCopiesIn(std::shared_ptr<BackupStore> store, std::vector<BackupCopy> copies,
                                             std::vector<Json> app);
     static QCoro::Task<bool> deleteCopiesOfReplaced(std::vector<QString> ids);
@@ -153,9 +172,9 @@ public:
                                      RestoreReport* report = nullptr);
         static std::vector<BackupCopy> findCopies(BackupStore& store, const std::vector<Json>& app,
                                                   const std::optional<QString>& projectId);
-        // Answers the archives the pruning could not read.
-        static std::vector<QString> deleteCopies(BackupStore& store, const std::vector<BackupCopy>& copies,
-                                                 const std::vector<Json>& app);
+        // Answers what the pruning after the deletion left alone.
+        static PruneReport deleteCopies(BackupStore& store, const std::vector<BackupCopy>& copies,
+                                        const std::vector<Json>& app);
     };
 
     // ---- names and formats ----
@@ -195,6 +214,10 @@ public:
 
     // The message of a successful run.
     static QString _successMessage(int projects, int copied, int removed);
-    // Parts naming what a run could not do: files not copied, copies not read.
-    static QString _problemMessage(const std::vector<QString>& failedFiles, const std::vector<QString>& unreadableCopies);
+    // Parts naming what a run could not do: files not copied, files missing
+    // from the storage, and what pruning left alone.
+    static QString _problemMessage(const std::vector<QString>& failedFiles, const std::vector<QString>& missingFiles,
+                                   const PruneReport& prune);
+    // Each part begins with " · "; empty for a clean report.
+    static QString _pruneMessage(const PruneReport& prune);
 };

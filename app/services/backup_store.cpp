@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -39,23 +41,45 @@ void ensureParent(const QString& target) {
     if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent)) fail(QStringLiteral("cannot create folder %1").arg(parent));
 }
 
-// The folders from root down to target's parent are real folders inside
-// root: none of them a link that would lead the write (or the read)
-// somewhere else. Missing ones are created when create is set.
-void requireRealFolders(const QString& root, const QString& target, bool create) {
-    const QString rel = QDir(root).relativeFilePath(QFileInfo(target).absolutePath());
-    if (rel == QLatin1String(".")) return;
-    if (rel.startsWith(QLatin1String(".."))) fail(QStringLiteral("%1 lies outside the backup folder").arg(target));
+[[noreturn]] void refuseLink(const QString& root, const QString& at) {
+    throw UserError("restoreEntrySkipped", {{QStringLiteral("{file}"), QDir(root).relativeFilePath(at)}},
+                    (at + QStringLiteral(": a link, not a folder")).toStdString());
+}
+
+// Walks the folders from root down to folder, each looked at without
+// following links: a link on the way raises, since it would lead a write, a
+// read or a deletion somewhere else. notFolder(path, info) is asked of each
+// part that is no folder: true goes on, false ends the walk answering false.
+template <typename F>
+bool walkRealFolders(const QString& root, const QString& folder, F notFolder) {
+    const QString rel = QDir(root).relativeFilePath(QFileInfo(folder).absoluteFilePath());
+    if (rel == QLatin1String(".")) return true;
+    if (rel.startsWith(QLatin1String(".."))) fail(QStringLiteral("%1 lies outside the backup folder").arg(folder));
     QString at = root;
     for (const QString& part : rel.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         at += QLatin1Char('/') + part;
         const QFileInfo fi(at);
-        if (fi.isSymLink())
-            throw UserError("restoreEntrySkipped", {{QStringLiteral("{file}"), QDir(root).relativeFilePath(at)}},
-                            (at + QStringLiteral(": a link, not a folder")).toStdString());
-        if (fi.isDir()) continue;
-        if (!create || fi.exists() || !QDir().mkdir(at)) durable::writeFailure(at + QStringLiteral("/") + QFileInfo(target).fileName(), fi.exists() ? ENOTDIR : errno);
+        if (fi.isSymLink()) refuseLink(root, at);
+        if (!fi.isDir() && !notFolder(at, fi)) return false;
     }
+    return true;
+}
+
+// The folders from root down to target's parent are real folders inside
+// root. Missing ones are created when create is set.
+void requireRealFolders(const QString& root, const QString& target, bool create) {
+    walkRealFolders(root, QFileInfo(target).absolutePath(), [&](const QString& at, const QFileInfo& fi) {
+        if (!create || fi.exists() || !QDir().mkdir(at))
+            durable::writeFailure(at + QStringLiteral("/") + QFileInfo(target).fileName(), fi.exists() ? ENOTDIR : errno);
+        return true;
+    });
+}
+
+// Whether folder and every folder from root down to it is there as a real
+// folder (a link on the way raises: listing through it would show, and hand
+// to deletion, files of another place).
+bool realFoldersDownTo(const QString& root, const QString& folder) {
+    return walkRealFolders(root, folder, [](const QString&, const QFileInfo&) { return false; });
 }
 
 #ifndef _WIN32
@@ -71,18 +95,25 @@ bool isRegularFile(const QString& path) {
 }
 #endif
 
-// Copies source into a file created new at destination (whatever lay there,
-// a link included, goes first), with the source's modification time, and
-// forces it to the disk. On failure the destination goes.
-void copyContent(const QString& source, const QString& destination) {
+// A source a copy may read: a regular file, not a link or a FIFO.
+void requireSourceFile(const QString& source) {
     if (!isRegularFile(source))
         throw UserError("restoreEntrySkipped", {{QStringLiteral("{file}"), QFileInfo(source).fileName()}},
                         (source + QStringLiteral(": not a regular file")).toStdString());
+}
+
+// Copies source into a file created new at destination (whatever lay there,
+// a link included, goes first), with the source's modification time, and
+// forces it to the disk when flush is set. On failure the destination goes.
+void copyContent(const QString& source, const QString& destination, bool flush = true) {
+    requireSourceFile(source);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
-    QFile::remove(destination);
     QFile out(destination);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) durable::writeFailure(destination, errno ? errno : EIO);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        QFile::remove(destination);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) durable::writeFailure(destination, errno ? errno : EIO);
+    }
     int error = 0;
     try {
         bool copied = false;
@@ -120,13 +151,10 @@ void copyContent(const QString& source, const QString& destination) {
             }
             if (!error && !out.flush()) error = errno ? errno : EIO;
         }
-        // Flushed before the caller renames it into place.
-#ifndef _WIN32
-        if (!error && ::fsync(out.handle()) != 0) error = errno;
-#else
-        if (!error && !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(out.handle())))) error = EIO;
-#endif
         if (!error) out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
+        // Flushed before the caller renames it into place (unless the caller
+        // flushes a batch of copies together).
+        if (!error && flush) error = durable::flush(out.handle());
     } catch (...) {
         out.close();
         QFile::remove(destination);
@@ -139,6 +167,30 @@ void copyContent(const QString& source, const QString& destination) {
     }
 }
 
+// The folder and the real folders down to target's parent, made when missing.
+void makeFoldersFor(const QString& root, const QString& target) {
+    if (!QFileInfo(root).isDir() && !QDir().mkpath(root)) fail(QStringLiteral("cannot create folder %1").arg(root));
+    requireRealFolders(root, target, true);
+}
+
+// Puts the temporary file in target's place; the caller makes the rename
+// durable. A failed rename leaves nothing behind.
+void renameIntoPlace(const QString& temporary, const QString& target) {
+    if (!durable::replace(temporary, target)) {
+        const int error = errno;
+        QFile::remove(temporary);
+        durable::writeFailure(target, error);
+    }
+}
+
+constexpr std::size_t kCopyThreads = 8;
+// Copies flushed together at most: a kill leaves no more ".part" files than
+// this, and the dirty data waiting for the flush stays bounded.
+constexpr std::size_t kBatchFiles = 2000;
+constexpr qint64 kBatchBytes = 512ll << 20;
+constexpr std::size_t kFlushTogetherFrom = 64;
+
+
 QMutex g_channelMutex;
 SafChannel::Handler g_channelHandler;
 
@@ -149,6 +201,18 @@ SafChannel::Handler g_channelHandler;
 std::shared_ptr<BackupStore> BackupStore::forFolder(const QString& folder) {
     if (SafService::isSafUri(folder)) return std::make_shared<SafBackupStore>(folder);
     return std::make_shared<LocalBackupStore>(folder);
+}
+
+std::vector<std::exception_ptr> BackupStore::writeFilesNow(const std::vector<FileCopy>& copies) {
+    std::vector<std::exception_ptr> errors(copies.size());
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        try {
+            writeFileNow(copies[i].path, copies[i].source);
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    }
+    return errors;
 }
 
 void BackupStore::dropTemporary(const LocalFile& f) {
@@ -198,19 +262,85 @@ QString LocalBackupStore::_abs(const QString& path) const {
 
 void LocalBackupStore::writeFileNow(const QString& path, const QString& source) {
     const QString target = _abs(path);
-    if (!isRegularFile(source))
-        throw UserError("restoreEntrySkipped", {{QStringLiteral("{file}"), QFileInfo(source).fileName()}},
-                        (source + QStringLiteral(": not a regular file")).toStdString());
-    if (!QFileInfo(root_).isDir() && !QDir().mkpath(root_)) fail(QStringLiteral("cannot create folder %1").arg(root_));
-    requireRealFolders(root_, target, true);
-    const QString part = target + QStringLiteral(".part");
-    copyContent(source, part);
-    if (!durable::replace(part, target)) {
-        const int error = errno;
-        QFile::remove(part);  // a failed copy leaves nothing behind
-        durable::writeFailure(target, error);
-    }
+    requireSourceFile(source);
+    makeFoldersFor(root_, target);
+    copyContent(source, target + QStringLiteral(".part"));
+    renameIntoPlace(target + QStringLiteral(".part"), target);
     syncFolderOf(target);
+}
+
+std::vector<std::exception_ptr> LocalBackupStore::writeFilesNow(const std::vector<FileCopy>& copies) {
+    std::vector<std::exception_ptr> errors(copies.size());
+    std::vector<QString> targets(copies.size());
+    std::vector<std::size_t> ready;
+    // Folders are checked and made here, one after another: two threads
+    // making the same folder would trip over each other.
+    std::set<QString> folders;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        try {
+            targets[i] = _abs(copies[i].path);
+            requireSourceFile(copies[i].source);
+            const QString folder = QFileInfo(targets[i]).absolutePath();
+            if (!folders.count(folder)) {
+                makeFoldersFor(root_, targets[i]);
+                folders.insert(folder);
+            }
+            ready.push_back(i);
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    }
+    // In batches: every copy of a batch is written (on several threads) and
+    // flushed before any of them is renamed into place, so a kill or a power
+    // cut leaves only whole files under the final names.
+    for (std::size_t from = 0; from < ready.size();) {
+        std::size_t to = from;
+        qint64 bytes = 0;
+        while (to < ready.size() && to - from < kBatchFiles && (to == from || bytes < kBatchBytes))
+            bytes += QFileInfo(copies[ready[to++]].source).size();
+        const std::vector<std::size_t> batch(ready.begin() + static_cast<std::ptrdiff_t>(from),
+                                             ready.begin() + static_cast<std::ptrdiff_t>(to));
+        from = to;
+        async::forEachIndex(batch.size(), kCopyThreads, [&](std::size_t k) {
+            const std::size_t i = batch[k];
+            try {
+                copyContent(copies[i].source, targets[i] + QStringLiteral(".part"), false);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        });
+        // Many copies: one flush of the whole file system where there is one,
+        // and the disk takes the batch in one go. A few, or no such flush:
+        // each copy on a thread of its own, so other programs' writes are
+        // not waited for.
+        if (batch.size() < kFlushTogetherFrom || !durable::flushFileSystemOf(root_)) {
+            async::forEachIndex(batch.size(), kCopyThreads, [&](std::size_t k) {
+                const std::size_t i = batch[k];
+                if (errors[i]) return;
+                const QString part = targets[i] + QStringLiteral(".part");
+                if (const int error = durable::flushFile(part)) {
+                    QFile::remove(part);
+                    try {
+                        durable::writeFailure(targets[i], error);
+                    } catch (...) {
+                        errors[i] = std::current_exception();
+                    }
+                }
+            });
+        }
+        std::map<QString, QString> renamed;  // folder -> a target in it
+        for (std::size_t i : batch) {
+            if (errors[i]) continue;
+            try {
+                renameIntoPlace(targets[i] + QStringLiteral(".part"), targets[i]);
+                renamed.emplace(QFileInfo(targets[i]).absolutePath(), targets[i]);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+        for (const auto& [folder, target] : renamed) syncFolderOf(target);
+    }
+    return errors;
 }
 
 void LocalBackupStore::writeBytesNow(const QString& path, const QByteArray& bytes) {
@@ -218,11 +348,7 @@ void LocalBackupStore::writeBytesNow(const QString& path, const QByteArray& byte
     ensureParent(target);
     const QString tmp = target + QStringLiteral(".tmp");
     writeDurably(tmp, bytes);
-    if (!durable::replace(tmp, target)) {
-        const int error = errno;
-        QFile::remove(tmp);
-        durable::writeFailure(target, error);
-    }
+    renameIntoPlace(tmp, target);
     syncFolderOf(target);
 }
 
@@ -248,24 +374,34 @@ std::optional<BackupStore::LocalFile> LocalBackupStore::fetchNow(const QString& 
 
 void LocalBackupStore::deleteNow(const QString& path) {
     const QString target = _abs(path);
+    const QFileInfo fi(target);
+    if (!fi.exists() && !fi.isSymLink()) return;
+    // Only regular files inside real folders of the backup folder go.
+    requireRealFolders(root_, target, false);
+    if (!isRegularFile(target))
+        throw UserError("restoreEntrySkipped", {{QStringLiteral("{file}"), path}},
+                        (target + QStringLiteral(": not a regular file")).toStdString());
     QFile f(target);
-    if (!f.exists()) return;
     if (!f.remove()) fail(QStringLiteral("cannot delete %1: %2").arg(target, f.errorString()));
 }
 
 std::vector<StoreEntry> LocalBackupStore::listNow(const QString& path) {
     const QString folder = _abs(path);
     std::vector<StoreEntry> out;
+    if (!realFoldersDownTo(root_, folder)) return out;
 #ifdef _WIN32
-    if (!QFileInfo(folder).isDir()) return out;
     const QDir dir(folder);
     const auto infos =
         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QFileInfo& fi : infos)
-        out.push_back(StoreEntry{fi.fileName(), fi.isDir(), fi.isDir() ? 0 : fi.size(), fi.lastModified()});
+    for (const QFileInfo& fi : infos) {
+        const bool link = fi.isSymLink() || fi.isJunction();
+        const bool isDir = !link && fi.isDir();
+        const bool isFile = !link && fi.isFile();
+        out.push_back(StoreEntry{fi.fileName(), isDir, isFile ? fi.size() : 0, fi.lastModified(), isFile});
+    }
 #else
     // readdir + fstatat: one pass, no per-entry path objects; a folder of ten
-    // thousand media files lists in a few milliseconds.
+    // thousand media files lists in a few milliseconds. Links are not followed.
     const QByteArray native = QFile::encodeName(folder);
     DIR* dir = ::opendir(native.constData());
     if (!dir) {
@@ -276,13 +412,16 @@ std::vector<StoreEntry> LocalBackupStore::listNow(const QString& path) {
     while (dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         struct stat st {};
-        if (::fstatat(dfd, e->d_name, &st, 0) != 0) continue;  // a dangling link or a file gone meanwhile
+        if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // a file gone meanwhile
         StoreEntry entry;
         entry.name = QFile::decodeName(e->d_name);
         entry.isDir = S_ISDIR(st.st_mode);
-        entry.size = entry.isDir ? 0 : static_cast<qint64>(st.st_size);
+        entry.isFile = S_ISREG(st.st_mode);
+        entry.size = entry.isFile ? static_cast<qint64>(st.st_size) : 0;
+        // In UTC: a local time costs a time-zone look-up per entry.
         entry.modified = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(st.st_mtim.tv_sec) * 1000 +
-                                                        st.st_mtim.tv_nsec / 1000000);
+                                                            st.st_mtim.tv_nsec / 1000000,
+                                                        Qt::UTC);
         out.push_back(std::move(entry));
     }
     ::closedir(dir);
@@ -374,6 +513,7 @@ std::vector<StoreEntry> SafBackupStore::_entriesFrom(const QVariant& answer) {
         StoreEntry e;
         e.name = m.value(QStringLiteral("name")).toString();
         e.isDir = m.value(QStringLiteral("isDir")).toBool();
+        e.isFile = !e.isDir;
         const QVariant size = m.value(QStringLiteral("size"));
         e.size = size.isNull() ? 0 : static_cast<qint64>(size.toDouble());  // a fraction is cut
         const QVariant modified = m.value(QStringLiteral("modified"));

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -21,7 +22,10 @@ struct StoreEntry {
     QString name;  // own name, no folder part
     bool isDir = false;
     qint64 size = 0;
-    QDateTime modified;  // local time
+    QDateTime modified;  // the instant (a listing on Linux gives it in UTC: no time-zone look-up per entry)
+    // False for a link, FIFO or device: neither a file to read or delete nor
+    // a folder to go into (a local listing does not follow links).
+    bool isFile = true;
 };
 
 // Every operation has an awaitable form (file work off the UI thread) and a
@@ -55,6 +59,15 @@ public:
     virtual void deleteNow(const QString& path) = 0;
     virtual std::vector<StoreEntry> listNow(const QString& path) = 0;
 
+    // Several writeFileNow at once: (store path, source file) pairs. Answers,
+    // in their order, the failure of each copy that did not arrive (null for
+    // one that did). This form writes them one after another.
+    struct FileCopy {
+        QString path;
+        QString source;
+    };
+    virtual std::vector<std::exception_ptr> writeFilesNow(const std::vector<FileCopy>& copies);
+
     template <typename F>
     auto withFileNow(const QString& path, F action) -> std::optional<std::invoke_result_t<F, QString>>;
 
@@ -73,7 +86,12 @@ public:
     bool copyToNow(const QString& path, const QString& destination) override;
     std::optional<LocalFile> fetchNow(const QString& path) override;
     void deleteNow(const QString& path) override;
+    // A folder on the way that is a link raises (restoreEntrySkipped naming
+    // it): nothing is listed through it.
     std::vector<StoreEntry> listNow(const QString& path) override;
+    // Copies on several threads; each is on the disk before it is renamed
+    // into place, and each folder's renames are made durable once.
+    std::vector<std::exception_ptr> writeFilesNow(const std::vector<FileCopy>& copies) override;
 
 private:
     QString root_;

@@ -64,11 +64,7 @@ void write(const QString& path, const std::vector<QByteArray>& parts) {
     for (const QByteArray& part : parts)
         if (!error && f.write(part) != part.size()) error = errno ? errno : EIO;
     if (!error && !f.flush()) error = errno ? errno : EIO;
-#ifdef _WIN32
-    if (!error && !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(f.handle())))) error = EIO;
-#else
-    if (!error && ::fsync(f.handle()) != 0) error = errno;
-#endif
+    if (!error) error = flush(f.handle());
     f.close();
     if (error) {
         QFile::remove(path);  // no half-written temporary left behind
@@ -93,6 +89,35 @@ bool replace(const QString& source, const QString& target) {
     }
 #else
     return ::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+#endif
+}
+
+int flush(int fd) {
+#ifdef _WIN32
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) ? 0 : EIO;
+#else
+    return ::fsync(fd) == 0 ? 0 : errno;
+#endif
+}
+
+int flushFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return errno ? errno : EIO;
+    const int error = flush(f.handle());
+    f.close();
+    return error;
+}
+
+bool flushFileSystemOf(const QString& path) {
+#ifdef __linux__
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool done = ::syncfs(fd) == 0;
+    ::close(fd);
+    return done;
+#else
+    Q_UNUSED(path);
+    return false;
 #endif
 }
 

@@ -23,6 +23,14 @@ void write(const QString& path, const std::vector<QByteArray>& parts);
 // replace-existing and write-through); false when the platform refused. On
 // Windows it waits up to a second for a reader that holds the target open.
 bool replace(const QString& source, const QString& target);
+// Forces an open file's data to the disk: 0, or the error (errno values).
+int flush(int fd);
+// The same for a closed file, opened again to be flushed.
+int flushFile(const QString& path);
+// Forces everything written on path's file system to the disk at once
+// (syncfs); false where there is no such call or it failed, and then each
+// file is to be flushed on its own.
+bool flushFileSystemOf(const QString& path);
 // Makes a rename in target's folder durable (no-op on Windows, where the
 // write-through move already is).
 void syncFolderOf(const QString& target);

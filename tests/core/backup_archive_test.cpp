@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <csignal>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 using testsupport::readFile;
@@ -166,5 +171,35 @@ TEST(BackupLedger, FollowsTheFolder) {
         EXPECT_TRUE(BackupService::_loadWritten("/b").empty()) << bad;
     }
 }
+
+#ifndef _WIN32  // a file-size limit stands in for a disk that fills during the write
+TEST(BackupLedger, ADiskThatFillsDuringTheWriteKeepsTheOldLedger) {
+    testsupport::FreshStorage fs;
+    Json before = Json::object();
+    before["A_aaaaaaaa.omni"] = Json{{"h", std::string(40, 'a')}, {"s", 10}};
+    BackupService::_saveWritten("/b", before);
+    const QByteArray old = readFile(BackupService::_writtenFile());
+    Json after = Json::object();
+    for (int i = 0; i < 200; ++i)
+        after[QStringLiteral("P%1_12345678.omni").arg(i).toStdString()] = Json{{"h", std::string(40, 'b')}, {"s", i}};
+
+    // Writes past the limit fail as on a full disk (EFBIG, the signal ignored).
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto* const oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = static_cast<rlim_t>(old.size() + 100);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    BackupService::_saveWritten("/b", after);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(readFile(BackupService::_writtenFile()), old) << "not cut short: the next run would write every archive";
+    EXPECT_EQ(BackupService::_loadWritten("/b"), before);
+    EXPECT_FALSE(QFileInfo::exists(BackupService::_writtenFile() + ".tmp"));
+    BackupService::_saveWritten("/b", after);
+    EXPECT_EQ(BackupService::_loadWritten("/b"), after);
+}
+#endif
 
 }  // namespace

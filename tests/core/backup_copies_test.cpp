@@ -1,5 +1,6 @@
 // Copies of projects in the backup folder: finding, sizing, deleting.
 #include "backup_fixture.h"
+#include "services/translations.h"
 
 #include <QCoro/QCoroTask>
 #include <gtest/gtest.h>
@@ -151,15 +152,58 @@ TEST_F(Copies, DeletingPrunesMediaNobodyUses) {
     }
 }
 
-TEST_F(Copies, AnUnreadableArchiveDoesNotStopPruning) {
-    putMedia("photos", "1_orphan.jpg", 10);
-    putCopy("B_bbbbbbbb.omni", project(kIdB, "B", {}), 1700000000);
-    writeFile(folder + "/broken.omni", "not a zip");
-    const auto unreadable = QCoro::waitFor(BackupService::deleteCopiesReporting({BackupCopy{"B_bbbbbbbb.omni", "", {}, 0}}));
-    ASSERT_TRUE(unreadable.has_value());
-    EXPECT_EQ(*unreadable, std::vector<QString>{"broken.omni"}) << "the copy that could not be read is named";
-    EXPECT_EQ(bf::rootNames(folder), QStringList{"broken.omni"});
-    EXPECT_FALSE(QFileInfo::exists(folder + "/media/photos/1_orphan.jpg"));
+TEST_F(Copies, ACopyThatCannotBeReadKeepsEveryMediaFile) {
+    // Each way of deleting copies prunes afterwards; none may delete media
+    // while a copy that remains could not be read.
+    struct Case {
+        const char* what;
+        std::function<bool()> deleteB;  // deletes the copy of project B
+        bool reports;                   // answers the copy it could not read
+    };
+    const std::vector<BackupCopy> b = {BackupCopy{"B_bbbbbbbb.omni", "", {}, 0}};
+    std::optional<BackupService::PruneReport> report;
+    const Case cases[] = {
+        {"from the backup screen",
+         [&] {
+             report = QCoro::waitFor(BackupService::deleteCopiesReporting(b));
+             return report.has_value();
+         },
+         true},
+        {"with the project", [&] { return QCoro::waitFor(BackupService::deleteCopies(b)); }, false},
+        {"after an import replaced it", [&] { return QCoro::waitFor(BackupService::deleteCopiesOfReplaced({kIdB})); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        putMedia("photos", "1_orphan.jpg", 10);
+        putMedia("photos", "2_b.jpg", 10);
+        putMedia("videos", "3_gone.mp4", 10);  // what the unreadable copy may need
+        putCopy("B_bbbbbbbb.omni", project(kIdB, "B", {"2_b.jpg"}), 1700000000);
+        const QByteArray whole = BackupService::_buildArchive(json::encode(project(kIdC, "Gone", {"3_gone.mp4"})),
+                                                              QDateTime::currentDateTime());
+        writeFile(folder + "/Gone_cccccccc.omni", whole.left(whole.size() / 2));  // cut short
+
+        ASSERT_TRUE(c.deleteB());
+        EXPECT_EQ(bf::rootNames(folder), QStringList{"Gone_cccccccc.omni"}) << "the copy asked for went";
+        QStringList media = QDir(folder + "/media/photos").entryList(QDir::Files) +
+                            QDir(folder + "/media/videos").entryList(QDir::Files);
+        media.sort();
+        EXPECT_EQ(media, QStringList({"1_orphan.jpg", "2_b.jpg", "3_gone.mp4"}));
+        if (c.reports) {
+            EXPECT_EQ(report->unreadable, std::vector<QString>{"Gone_cccccccc.omni"});
+            EXPECT_EQ(BackupService::_pruneMessage(*report),
+                      " · " + T::get("pruneCopyUnreadable").replace("{files}", "Gone_cccccccc.omni"));
+        }
+    }
+    // Once the copy reads, the media nobody needs go.
+    writeFile(folder + "/Gone_cccccccc.omni", BackupService::_buildArchive(json::encode(project(kIdC, "Gone", {"3_gone.mp4"})),
+                                                                          QDateTime::currentDateTime()));
+    report = QCoro::waitFor(BackupService::deleteCopiesReporting({}));
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->clean());
+    EXPECT_TRUE(QDir(folder + "/media/photos").entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder + "/media/videos/3_gone.mp4"));
 }
 
 TEST_F(Copies, NamesOutsideTheRootAreRefused) {

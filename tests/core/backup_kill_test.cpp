@@ -1,6 +1,7 @@
 // A backup run killed at random moments, many times: every archive left in
 // the folder is whole, every media file there is a whole copy of some version
-// of its source, and the app's storage is never changed.
+// of its source, the ledger is the old or the new one, and the app's storage
+// is never changed.
 #include "backup_fixture.h"
 
 #include <QCoro/QCoroTask>
@@ -25,6 +26,14 @@ TEST(BackupKillChild, Run) {
     std::fflush(stdout);
     const BackupResult r = QCoro::waitFor(BackupService::performBackup());
     EXPECT_TRUE(r.ok) << r.message.toStdString();
+}
+
+// An object's members by key, whatever their order.
+std::map<std::string, std::string> byName(const Json& object) {
+    std::map<std::string, std::string> out;
+    if (object.is_object())
+        for (auto it = object.begin(); it != object.end(); ++it) out[it.key()] = it.value().dump();
+    return out;
 }
 
 QByteArray digest(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha1).toHex(); }
@@ -80,6 +89,17 @@ TEST(BackupKill, RandomKillsLeaveWholeFilesAndStorageUntouched) {
             if (round % 4 == 0) QDir(folder + "/media").removeRecursively();
         }
         const auto before = appFiles();
+        // The ledger is the one before the run or the one the run writes, whole.
+        const QByteArray ledgerBefore = QFileInfo::exists(BackupService::_writtenFile())
+                                            ? testsupport::readFile(BackupService::_writtenFile())
+                                            : QByteArray("<missing>");
+        Json ledgerAfter = Json::object();
+        for (const Json& p : plainDocuments(StorageService::Blocking::loadProjects())) {
+            const QByteArray bytes = json::encode(p);
+            ledgerAfter[BackupService::_backupFileName(json::textOr(p, "name"), json::textOr(p, "id")).toStdString()] =
+                Json{{"h", QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().toStdString()},
+                     {"s", BackupService::_buildArchive(bytes, QDateTime::currentDateTime()).size()}};
+        }
 
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -105,6 +125,15 @@ TEST(BackupKill, RandomKillsLeaveWholeFilesAndStorageUntouched) {
         }
 
         EXPECT_EQ(appFiles(), before) << "round " << round;
+        const QByteArray ledger = QFileInfo::exists(BackupService::_writtenFile())
+                                      ? testsupport::readFile(BackupService::_writtenFile())
+                                      : QByteArray("<missing>");
+        if (ledger != ledgerBefore) {
+            const auto decoded = json::decode(ledger);
+            ASSERT_TRUE(decoded && decoded->is_object()) << "a torn ledger, round " << round;
+            EXPECT_EQ((*decoded)["folder"], folder.toStdString());
+            EXPECT_EQ(byName((*decoded)["files"]), byName(ledgerAfter)) << "round " << round;
+        }
         for (const QString& name : QDir(folder).entryList({"*.omni"}, QDir::Files)) {
             EXPECT_TRUE(bf::zipIsWhole(folder + "/" + name)) << name.toStdString() << " round " << round;
             EXPECT_TRUE(BackupService::_readOmniProject(folder + "/" + name)) << name.toStdString();

@@ -227,6 +227,26 @@ TEST_F(BackupRun, FileEditedDuringTheMediaStepGoesAgain) {
     EXPECT_EQ(readFile(folder + "/media/photos/1_a.jpg"), "secnd");
 }
 
+TEST_F(BackupRun, MediaGoneFromTheStorageAreNamedAndTheRunStillSucceeds) {
+    const QString kept = bf::addMedia("photos", "1_kept.jpg", "here");
+    const QString lost = bf::addMedia("photos", "2_lost.jpg", "soon gone");
+    const QString lostVideo = bf::addMedia("videos", "3_lost.mp4", "soon gone");
+    bf::storeProjects({bf::makeProject(kIdA, "P", {{"photos", kept}, {"photos", lost}, {"videos", lostVideo}}),
+                       bf::makeProject(kIdB, "Q", {{"photos", lost}})});
+    ASSERT_EQ(run().message, "2 " + ok() + " · 3 " + added());
+    QFile::remove(lost);
+    QFile::remove(lostVideo);
+
+    const BackupResult r = run();
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.warning);
+    EXPECT_EQ(r.message, "2 " + ok() + " · " +
+                             T::get("backupMediaMissing").replace("{n}", "2").replace("{files}", "2_lost.jpg, 3_lost.mp4"))
+        << "a file two projects name counts once";
+    EXPECT_EQ(readFile(folder + "/media/photos/2_lost.jpg"), "soon gone") << "the folder keeps its copy";
+    EXPECT_TRUE(QCoro::waitFor(BackupSettings::getLastBackupAt()).has_value());
+}
+
 // ---------------------------------------------------------------- pruning
 
 TEST_F(BackupRun, PruningKeepsWhatAnyArchiveNeeds) {
@@ -253,18 +273,46 @@ TEST_F(BackupRun, PruningKeepsWhatAnyArchiveNeeds) {
     EXPECT_TRUE(QFileInfo::exists(folder + "/Gone_cccccccc.omni")) << "copies of gone projects stay";
 }
 
-TEST_F(BackupRun, AnUnreadableRootArchiveIsNamedAndPruningGoesOn) {
-    bf::storeProjects({bf::makeProject(kIdA, "P")});
-    writeFile(folder + "/notes.omni", "not a zip at all");
-    writeFile(folder + "/old.omni", BackupService::_buildArchive(R"({"id":42,"events":[]})", QDateTime::currentDateTime()));
-    writeFile(folder + "/media/photos/9_orphan.jpg", "nobody");
-    const BackupResult r = run();
-    EXPECT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_EQ(r.message, "1 " + ok() + " · 1 " + removed() + " · " +
-                             T::get("copyUnreadable").replace("{file}", "notes.omni"));
-    EXPECT_FALSE(QFileInfo::exists(folder + "/media/photos/9_orphan.jpg"));
-    EXPECT_TRUE(QFileInfo::exists(folder + "/notes.omni"));
-    EXPECT_TRUE(QFileInfo::exists(folder + "/old.omni"));
+TEST_F(BackupRun, ACopyThatCannotBeReadStopsEveryMediaDeletion) {
+    const QString goneId = QStringLiteral("cccccccc-0000-4000-8000-000000000000");
+    const QByteArray gone = BackupService::_buildArchive(
+        json::encode(bf::makeProject(goneId, "Gone", {{"videos", "C:\\old\\media\\videos\\2_gone.mp4"}})),
+        QDateTime::currentDateTime());
+    struct Case {
+        const char* what;
+        QByteArray copy;  // Gone_cccccccc.omni as it lies in the folder
+        bool read;
+    };
+    const Case cases[] = {
+        {"a whole copy", gone, true},
+        {"a copy cut short", gone.left(gone.size() / 2), false},
+        {"not a zip at all", "not a zip at all", false},
+        {"a project.json that is no JSON", BackupService::_buildArchive("{\"id\":", QDateTime::currentDateTime()), false},
+        {"an empty file (a placeholder not yet downloaded)", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        bf::storeProjects({bf::makeProject(kIdA, "P")});
+        writeFile(folder + "/Gone_cccccccc.omni", c.copy);
+        // Needed by the gone project's copy only, and a file nobody needs.
+        writeFile(folder + "/media/videos/2_gone.mp4", "only copy of this video");
+        writeFile(folder + "/media/photos/9_orphan.jpg", "nobody");
+        writeFile(folder + "/x.omni.part", "interrupted");
+
+        const BackupResult r = run();
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(r.warning, !c.read) << "not a plain success";
+        EXPECT_TRUE(QFileInfo::exists(folder + "/media/videos/2_gone.mp4"));
+        EXPECT_TRUE(QFileInfo::exists(folder + "/Gone_cccccccc.omni"));
+        EXPECT_EQ(QFileInfo::exists(folder + "/media/photos/9_orphan.jpg"), !c.read) << "nothing at all goes";
+        EXPECT_EQ(QFileInfo::exists(folder + "/x.omni.part"), !c.read);
+        if (c.read)
+            EXPECT_EQ(r.message, "1 " + ok() + " · 1 " + removed());
+        else
+            EXPECT_EQ(r.message, "1 " + ok() + " · " +
+                                     T::get("pruneCopyUnreadable").replace("{files}", "Gone_cccccccc.omni"));
+    }
 }
 
 TEST_F(BackupRun, OutdatedNamesOfTheSameProjectGo) {
@@ -325,7 +373,11 @@ namespace {
 class CountingStore : public LocalBackupStore {
 public:
     using LocalBackupStore::LocalBackupStore;
-    int reads = 0, writes = 0, deletes = 0;
+    int reads = 0, writes = 0, deletes = 0, mediaListings = 0;
+    std::vector<StoreEntry> listNow(const QString& path) override {
+        if (path.startsWith("media/")) ++mediaListings;
+        return LocalBackupStore::listNow(path);
+    }
     std::optional<LocalFile> fetchNow(const QString& path) override {
         ++reads;
         return LocalBackupStore::fetchNow(path);
@@ -366,6 +418,7 @@ TEST_F(BackupRun, UnchangedRunOnlyListsAndCompares) {
                                                                  BackupSettings::Blocking::getMediaStepStartedAt());
     EXPECT_EQ(BackupService::Blocking::pruneOrphanMedia(store, projects, known, &listings), 0);
     EXPECT_EQ(store.reads, 0) << "no archive opened: nothing could be pruned";
+    EXPECT_EQ(store.mediaListings, 4) << "each media folder listed once";
     EXPECT_EQ(store.writes, 0);
     EXPECT_EQ(store.deletes, 0);
 
@@ -439,6 +492,62 @@ TEST_F(BackupRun, AFileThatDoesNotReachTheFolderIsNamedAndTheRunIsNotStamped) {
         EXPECT_TRUE(QDir(outside).entryList(QDir::Files).filter("1_a").isEmpty()) << "nothing written outside";
         EXPECT_TRUE(bf::zipIsWhole(folder + "/P_aaaaaaaa.omni"));
         QFile::remove(photo);
+    }
+}
+
+TEST_F(BackupRun, NothingIsDeletedThroughALink) {
+    const QString outside = fs.home() + "/pictures";
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        const char* linked;  // the folder the result names, if any
+        QStringList mediaLeft;  // in media/photos, as the folder lists it
+    };
+    const Case cases[] = {
+        {"real folders: the orphan goes",
+         [this] { writeFile(folder + "/media/photos/9_orphan.jpg", "nobody"); }, nullptr, {}},
+        {"media is a link",
+         [this, outside] {
+             writeFile(outside + "/photos/precious.jpg", "theirs");
+             QFile::link(outside, folder + "/media");
+         },
+         "media", {"precious.jpg"}},
+        {"media/photos is a link",
+         [this, outside] {
+             writeFile(outside + "/precious.jpg", "theirs");
+             QDir().mkpath(folder + "/media");
+             QFile::link(outside, folder + "/media/photos");
+         },
+         "media/photos", {"precious.jpg"}},
+        {"a link to a file inside a real folder",
+         [this, outside] {
+             writeFile(outside + "/precious.jpg", "theirs");
+             QDir().mkpath(folder + "/media/photos");
+             QFile::link(outside + "/precious.jpg", folder + "/media/photos/9_link.jpg");
+         },
+         nullptr, {"9_link.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        QDir(outside).removeRecursively();
+        QDir().mkpath(folder);
+        bf::storeProjects({bf::makeProject(kIdA, "P")});
+        c.setUp();
+
+        const BackupResult r = run();
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        QStringList left = QDir(folder + "/media/photos").entryList(QDir::Files | QDir::System);
+        left.sort();
+        EXPECT_EQ(left, c.mediaLeft);
+        int theirs = 0;
+        for (QDirIterator it(outside, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            theirs += readFile(it.next()) == "theirs";
+        EXPECT_EQ(theirs, QFileInfo::exists(outside) ? 1 : 0) << "the other place keeps its file";
+        const bool named = c.linked != nullptr;
+        EXPECT_EQ(r.warning, named);
+        EXPECT_EQ(r.message, "1 " + ok() + (c.mediaLeft.isEmpty() ? " · 1 " + removed() : QString()) +
+                                 (named ? " · " + T::get("pruneFolderLinked").replace("{folder}", c.linked) : QString()));
     }
 }
 #endif

@@ -89,6 +89,40 @@ TEST(LocalBackupStore, FailuresReachTheCaller) {
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/b.jpg"));
 }
 
+#ifndef _WIN32  // symbolic links as Unix makes them
+TEST(LocalBackupStore, NothingIsListedOrDeletedThroughALink) {
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/b", outside = dir.path() + "/elsewhere";
+    writeFile(outside + "/precious.jpg", "theirs");
+    writeFile(root + "/media/videos/own.mp4", "ours");
+    ASSERT_TRUE(QFile::link(outside, root + "/media/photos"));
+    ASSERT_TRUE(QFile::link(outside + "/precious.jpg", root + "/media/videos/link.mp4"));
+    LocalBackupStore store(root);
+
+    EXPECT_TRUE(bf::fails(store.list("media/photos"))) << "a linked folder is not listed";
+    std::map<QString, bool> isFile;
+    for (const StoreEntry& e : QCoro::waitFor(store.list("media/videos"))) isFile[e.name] = e.isFile && !e.isDir;
+    EXPECT_EQ(isFile, (std::map<QString, bool>{{"link.mp4", false}, {"own.mp4", true}})) << "the link itself, not followed";
+
+    struct Case {
+        const char* path;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"media/photos/precious.jpg", false},  // through a linked folder
+        {"media/videos/link.mp4", false},      // a link inside a real folder
+        {"media/videos/own.mp4", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(bf::fails(store.deleteFile(c.path)), !c.deleted);
+        const QFileInfo after(root + "/" + c.path);
+        EXPECT_EQ(after.exists() || after.isSymLink(), !c.deleted);
+    }
+    EXPECT_EQ(readFile(outside + "/precious.jpg"), "theirs");
+}
+#endif
+
 TEST(BackupStoreFamily, ForFolderChoosesByUri) {
     EXPECT_NE(dynamic_cast<SafBackupStore*>(BackupStore::forFolder("content://com.x/tree/1").get()), nullptr);
     EXPECT_NE(dynamic_cast<LocalBackupStore*>(BackupStore::forFolder("C:\\Users\\a\\B").get()), nullptr);

@@ -362,6 +362,24 @@ TEST_F(Screens, ABackupThatCannotWriteItsArchiveSaysWhyInWords) {
     EXPECT_TRUE(QFileInfo(archive).isDir()) << "nothing of the user's is removed";
 }
 
+TEST_F(Screens, ABackupThatCouldNotReadACopyWarnsAndRemovesNothing) {
+    store({storedProject(QStringLiteral("aaaaaaaa-0d4e-4f5a-9b6c-7d8e9f0a1b2c"), "Casa")});
+    const QString folder = storage->home() + "/Backups";
+    QCoro::waitFor(BackupSettings::setBackupFolder(folder));
+    writeFile(folder + "/Gone_dddddddd.omni", "PK cut short");
+    writeFile(folder + "/media/photos/9_only_copy.jpg", "may be all that is left of Gone");
+    auto* s = open(new BackupScreen);
+    ASSERT_TRUE(waitUntil([&] { return !s->loading(); }));
+    QSignalSpy ended(s, &BackupScreen::backupEnded);
+    click(s, "backupNow");
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 10000));
+    EXPECT_EQ(message(), "1 " + T::get("backupSuccess") + " · " +
+                             T::get("pruneCopyUnreadable").replace("{files}", "Gone_dddddddd.omni"));
+    EXPECT_TRUE(ui::MessageHost::instance()->styleSheet().contains(ui::messageColor(ui::MessageKind::warning).name()))
+        << "a warning, not a plain success";
+    EXPECT_TRUE(QFileInfo::exists(folder + "/media/photos/9_only_copy.jpg"));
+}
+
 TEST_F(Screens, ImportCountsEveryMediaItemBeforeItIsHandled) {
     const QString file = writeArchive(storage->home() + "/viaje.omni", foreignProject(kArchiveId, "Viaje"));
     const Json project = ProjectImport::parse(*QCoro::waitFor(readOmniProjectJson(file)));

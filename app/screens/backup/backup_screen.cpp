@@ -299,7 +299,8 @@ QCoro::Task<void> BackupScreen::_doBackup() {
     if (hasFocus()) backup_->setFocus(Qt::OtherFocusReason);
     co_await _loadStatus();
     if (!self) co_return;
-    ui::showMessage(r.message, r.ok ? ui::MessageKind::success : ui::MessageKind::error, r.ok ? 3000 : 6000);
+    const ui::MessageKind kind = !r.ok ? ui::MessageKind::error : r.warning ? ui::MessageKind::warning : ui::MessageKind::success;
+    ui::showMessage(r.message, kind, kind == ui::MessageKind::success ? 3000 : 6000);
     if (r.ok) co_await _askOldCopies();
     if (self) Q_EMIT backupEnded();
 }
@@ -322,17 +323,17 @@ QCoro::Task<void> BackupScreen::_askOldCopies() {
     d->deleteLater();
     if (code != QDialog::Accepted || chosen.empty()) co_return;
     const int n = static_cast<int>(chosen.size());
-    const std::optional<std::vector<QString>> unreadable = co_await BackupService::deleteCopiesReporting(std::move(chosen));
+    const std::optional<BackupService::PruneReport> report = co_await BackupService::deleteCopiesReporting(std::move(chosen));
     if (!self) co_return;
-    if (!unreadable) {
+    if (!report) {
         ui::showMessage(T::get("oldCopiesError"), ui::MessageKind::error);
         co_return;
     }
-    QString text = T::get("oldCopiesDeleted").replace(QStringLiteral("{n}"), QString::number(n));
-    // A copy that could not be read was skipped, and is named.
-    for (const QString& copy : *unreadable)
-        text += QStringLiteral(" · ") + T::get("copyUnreadable").replace(QStringLiteral("{file}"), copy);
-    ui::showMessage(text, unreadable->empty() ? ui::MessageKind::success : ui::MessageKind::warning, unreadable->empty() ? 3000 : 6000);
+    // What the media clean-up left alone (a copy it could not read, a linked folder) is named.
+    const QString text =
+        T::get("oldCopiesDeleted").replace(QStringLiteral("{n}"), QString::number(n)) + BackupService::_pruneMessage(*report);
+    const bool clean = report->clean();
+    ui::showMessage(text, clean ? ui::MessageKind::success : ui::MessageKind::warning, clean ? 3000 : 6000);
 }
 
 QCoro::Task<std::set<QString>> BackupScreen::_askSameName(std::vector<RestoreConflict> conflicts) {
