@@ -51,7 +51,14 @@ void AppLifecycle::homeReady() {
 }
 
 void AppLifecycle::_report(const std::optional<BackupResult>& result) {
-    if (!result || result->ok) return;
+    if (!result) return;
+    if (result->ok) {
+        // A run that went through but left something to know (media gone
+        // from the storage, a copy it could not read) says so; a clean one
+        // stays quiet.
+        if (result->warning) ui::showMessage(result->message, ui::MessageKind::warning, 6000);
+        return;
+    }
     // The run's message is in the user's words; it says what failed when it
     // does not begin by saying so.
     const QString failed = T::get("backupFailed");

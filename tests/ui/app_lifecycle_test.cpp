@@ -1,8 +1,9 @@
 // The application's life cycle runs whatever screen is on top: the backup
-// runs on opening and pausing (a failed run says so), the exit confirmation
+// runs on opening and pausing (a failed run or one with a warning says so), the exit confirmation
 // behind the close button, and the back request at the bottom.
 #include "app_lifecycle.h"
 #include "app_root.h"
+#include "../core/backup_fixture.h"
 #include "screens/conversations/add_conversation_screen.h"
 #include "screens/conversations/conversations_screen.h"
 #include "screens/conversations/share_target_screen.h"
@@ -103,6 +104,22 @@ TEST_F(Lifecycle, DueRunsOnOpeningAndPausingAndAFailedRunIsShown) {
         app.reset();
         QDir(folder).removeRecursively();
     }
+}
+
+TEST_F(Lifecycle, ADueRunThatFindsMediaGoneFromTheStorageSaysSo) {
+    // A photo whose file went from the storage by hand: the run succeeds,
+    // and the user is told which file the backup could not find.
+    const QString gone = StorageService::Blocking::mediaPath("photos") + "/1700000000000_gone.jpg";
+    bf::storeProjects({bf::makeProject(bf::kIdA, "Casa", {{"photos", gone}})});
+    const QString folder = storage.home() + "/Backups";
+    QCoro::waitFor(BackupSettings::setBackupFolder(folder));
+    start();
+    const QString missing = T::get("backupMediaMissing").replace("{n}", "1").section(':', 0, 0);
+    ASSERT_FALSE(missing.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return message().contains(missing) && message().contains("1700000000000_gone.jpg"); }, 10000))
+        << message().toStdString();
+    EXPECT_FALSE(message().startsWith(T::get("backupFailed")));
+    EXPECT_EQ(omniFiles(folder).size(), 1);
 }
 
 TEST_F(Lifecycle, TheCloseButtonAsksWhateverScreenIsOnTop) {
