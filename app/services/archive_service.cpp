@@ -2,6 +2,7 @@
 
 #include "models/event.h"
 #include "models/timestamps.h"
+#include "services/durable_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,9 +62,9 @@ namespace {
 Json readDismissed() {
     Json all = Json::object();
     try {
-        QFile f(dismissedPath());
-        if (!f.exists() || !f.open(QIODevice::ReadOnly)) return all;
-        const auto j = json::decode(f.readAll());
+        const std::optional<QByteArray> bytes = durable::read(dismissedPath());
+        if (!bytes) return all;
+        const auto j = json::decode(*bytes);
         if (!j || !j->is_object()) return all;
         for (auto it = j->begin(); it != j->end(); ++it) all[it.key()] = asText(it.value()).toStdString();
     } catch (...) {

@@ -1,6 +1,6 @@
 // Names, the ".omni" archive and the ledger of the backup folder.
-#include "services/durable_files.h"
 #include "services/backup_service.h"
+#include "services/durable_files.h"
 #include "services/storage_service.h"
 
 #include <QFile>
@@ -220,9 +220,9 @@ QString BackupService::_writtenFile() { return StorageService::Blocking::storage
 
 Json BackupService::_loadWritten(const QString& folder) {
     try {
-        QFile f(_writtenFile());
-        if (!f.exists() || !f.open(QIODevice::ReadOnly)) return Json::object();
-        auto j = json::decode(f.readAll());
+        const std::optional<QByteArray> bytes = durable::read(_writtenFile());
+        if (!bytes) return Json::object();
+        auto j = json::decode(*bytes);
         if (!j || !j->is_object()) return Json::object();
         auto fo = j->find("folder");
         if (fo == j->end() || !fo->is_string() || QString::fromStdString(fo->get<std::string>()) != folder)

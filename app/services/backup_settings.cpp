@@ -3,6 +3,7 @@
 #include "models/json.h"
 #include "models/timestamps.h"
 #include "services/async.h"
+#include "services/durable_files.h"
 #include "services/storage_service.h"
 
 #include <QDir>
@@ -16,9 +17,9 @@ QMutex g_fileMutex;
 
 // A missing, unreadable or malformed file reads as an empty object.
 Json readSettings() {
-    QFile f(BackupSettings::_file());
-    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return Json::object();
-    auto j = json::decode(f.readAll());
+    const std::optional<QByteArray> bytes = durable::read(BackupSettings::_file());
+    if (!bytes) return Json::object();
+    auto j = json::decode(*bytes);
     if (!j || !j->is_object()) return Json::object();
     return std::move(*j);
 }

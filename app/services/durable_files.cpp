@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 #include "services/user_error.h"
 
@@ -11,6 +13,7 @@
 #include <stdexcept>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
@@ -48,7 +51,85 @@ namespace {
     }
 }
 
+#ifdef _WIN32
+// The files this process is replacing now, with how many replaces of each.
+QMutex g_replacingMutex;
+QHash<QString, int> g_replacing;
+
+QString replaceKey(const QString& path) { return QDir::cleanPath(QDir::fromNativeSeparators(path)).toCaseFolded(); }
+
+bool beingReplaced(const QString& key) {
+    QMutexLocker lock(&g_replacingMutex);
+    return g_replacing.contains(key);
+}
+
+// Longer than a replace waits for its readers, its last resort included.
+constexpr ULONGLONG kReadPatienceMs = 2000;
+#endif
+
 }  // namespace
+
+Replacing::Replacing(const QString& path) {
+#ifdef _WIN32
+    key_ = replaceKey(path);
+    QMutexLocker lock(&g_replacingMutex);
+    ++g_replacing[key_];
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+Replacing::~Replacing() {
+#ifdef _WIN32
+    QMutexLocker lock(&g_replacingMutex);
+    if (--g_replacing[key_] <= 0) g_replacing.remove(key_);
+#endif
+}
+
+bool openForReading(QFile& file, const QString& path) {
+#ifdef _WIN32
+    const QString key = replaceKey(path);
+    const QString native = QDir::toNativeSeparators(path);
+    const auto* name = reinterpret_cast<const wchar_t*>(native.utf16());
+    const ULONGLONG deadline = GetTickCount64() + kReadPatienceMs;
+    for (;;) {
+        // A replace of this file waits for the readers that hold it: new ones let it through first.
+        while (beingReplaced(key) && GetTickCount64() < deadline) Sleep(1);
+        // The sharing Qt's own reads ask for.
+        HANDLE handle = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+            if (fd < 0) {
+                CloseHandle(handle);
+                return false;
+            }
+            if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+            _close(fd);
+            return false;
+        }
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesW(name);
+        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        // A file in the middle of a move refuses for a moment; a folder, or a
+        // file that is simply not there, stays so.
+        const bool passing = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                             (error == ERROR_ACCESS_DENIED && !folder) ||
+                             ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && beingReplaced(key));
+        if (!passing || GetTickCount64() >= deadline) return false;
+        Sleep(10);
+    }
+#else
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly);
+#endif
+}
+
+std::optional<QByteArray> read(const QString& path) {
+    QFile f;
+    if (!openForReading(f, path)) return std::nullopt;
+    return f.readAll();
+}
 
 void writeFailure(const QString& path, int error) { failWriting(path, error); }
 
@@ -74,6 +155,7 @@ void write(const QString& path, const std::vector<QByteArray>& parts) {
 
 bool replace(const QString& source, const QString& target) {
 #ifdef _WIN32
+    const Replacing replacing(target);
     // A reader holding the target open (Qt opens files without delete
     // sharing) makes the move fail while it reads: try again for a second.
     const QString from = QDir::toNativeSeparators(source), to = QDir::toNativeSeparators(target);

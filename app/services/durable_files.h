@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 #include <zip.h>
@@ -31,6 +33,29 @@ int flushFile(const QString& path);
 // (syncfs); false where there is no such call or it failed, and then each
 // file is to be flushed on its own.
 bool flushFileSystemOf(const QString& path);
+// Opens the file at path for reading into file; false when it is missing or
+// cannot be opened. On Windows a file that a replace is putting in place can
+// refuse to open for a moment (a sharing or access error, or no file while
+// the last resort of a replace has moved it aside): the open tries again for
+// up to two seconds, and waits first while a replace of that file in this
+// process waits for its readers. Elsewhere a replace never stands in a
+// reader's way.
+bool openForReading(QFile& file, const QString& path);
+// The whole content of the file at path, opened so; nullopt when it cannot be read.
+std::optional<QByteArray> read(const QString& path);
+// While one lives, readers in this process wait for it before opening path
+// (Windows; nothing elsewhere). replace() holds one; a replace made of
+// several steps holds one across them.
+class Replacing {
+public:
+    explicit Replacing(const QString& path);
+    ~Replacing();
+    Replacing(const Replacing&) = delete;
+    Replacing& operator=(const Replacing&) = delete;
+
+private:
+    QString key_;
+};
 // Makes a rename in target's folder durable (no-op on Windows, where the
 // write-through move already is).
 void syncFolderOf(const QString& target);

@@ -594,7 +594,8 @@ struct Index::Impl {
         ++reads;
         std::shared_ptr<const ProjectTexts> texts;
         try {
-            if (QFileInfo::exists(l.path) && projecttext::readPadded(l.path, reader.bytes))
+            // No test for the file first: a replace on Windows may be putting it back this moment.
+            if (projecttext::readPadded(l.path, reader.bytes))
                 texts = textsOf(reader.bytes, l.id, reader, ReadPath::quick);
         } catch (...) {
             texts.reset();

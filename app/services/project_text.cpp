@@ -3,10 +3,9 @@
 #include "models/event.h"
 #include "models/json_dom.h"
 #include "models/timestamps.h"
+#include "services/durable_files.h"
 #include "services/storage_service.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
@@ -27,16 +26,16 @@ std::optional<QByteArray> readProjectFile(const QString& id) {
 bool readProjectFile(const QString& id, QByteArray& buf) {
     if (!ids::isProjectId(id)) return false;
     try {
-        const QString path = StorageService::Blocking::projectFile(id);
-        return QFileInfo::exists(path) && readPadded(path, buf);
+        // No test for the file first: a replace on Windows may be putting it back this moment.
+        return readPadded(StorageService::Blocking::projectFile(id), buf);
     } catch (...) {
         return false;  // as a project that does not load
     }
 }
 
 bool readPadded(const QString& path, QByteArray& buf) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    QFile f;
+    if (!durable::openForReading(f, path)) return false;
     constexpr qsizetype pad = simdjson::SIMDJSON_PADDING;
     buf.resize(std::max<qsizetype>(buf.size(), static_cast<qsizetype>(f.size()) + pad));
     qsizetype got = 0;

@@ -1,6 +1,7 @@
 #include "services/settings_services.h"
 
 #include "services/async.h"
+#include "services/durable_files.h"
 #include "services/storage_service.h"
 
 #include <QDebug>
@@ -18,9 +19,9 @@ QString settingsFile(const char* name) {
 
 // The decoded object, or nothing for a missing, unreadable or malformed file.
 std::optional<Json> readObject(const QString& path) {
-    QFile f(path);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
-    auto j = json::decode(f.readAll());
+    const std::optional<QByteArray> bytes = durable::read(path);
+    if (!bytes) return std::nullopt;
+    auto j = json::decode(*bytes);
     if (!j || !j->is_object()) return std::nullopt;
     return j;
 }

@@ -70,13 +70,9 @@ void ensureDir(const QString& path) {
 }
 
 QByteArray readAll(const QString& path, bool* ok) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *ok = false;
-        return {};
-    }
-    *ok = true;
-    return f.readAll();
+    std::optional<QByteArray> bytes = durable::read(path);
+    *ok = bytes.has_value();
+    return bytes ? std::move(*bytes) : QByteArray();
 }
 
 
@@ -271,6 +267,8 @@ void StorageService::Blocking::writeAtomic(const QString& file, const std::vecto
     const storagechanges::WriteNotice notice(file);
     const QString tmp = file + QStringLiteral(".tmp");
     durable::write(tmp, parts);
+    // Readers of this process wait for the whole replace, last resort included.
+    const durable::Replacing replacing(file);
     if (durable::replace(tmp, file)) {
         durable::syncFolderOf(file);
         return;
@@ -376,10 +374,10 @@ QString StorageService::Blocking::projectFile(const QString& id) {
 std::optional<Project> StorageService::Blocking::loadProject(const QString& id) {
     if (!ids::isProjectId(id)) return std::nullopt;
     try {
-        const QString path = projectFile(id);
-        if (!QFileInfo::exists(path)) return std::nullopt;
+        // A missing file reads as missing; no test for it first: a replace
+        // on Windows may be putting it back this moment.
         bool ok = false;
-        const QByteArray bytes = readAll(path, &ok);
+        const QByteArray bytes = readAll(projectFile(id), &ok);
         if (!ok) return std::nullopt;
         auto j = json::decode(bytes);
         if (!j || !j->is_object()) return std::nullopt;
@@ -455,6 +453,8 @@ QThreadPool* StorageService::_queuePool() {
     }();
     return pool;
 }
+
+bool StorageService::finishQueuedChanges(int waitMs) { return _queuePool()->waitForDone(waitMs); }
 
 void StorageService::_resetForTesting() {
     QMutexLocker lock(&g_rootMutex);

@@ -142,6 +142,9 @@ public:
     static void _resetForTesting();
     // The queue's single worker.
     static QThreadPool* _queuePool();
+    // Waits until the queued changes have ended, for at most waitMs; false
+    // when some were still running. The program's end calls it.
+    static bool finishQueuedChanges(int waitMs);
 };
 
 #include "services/async.h"

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -85,6 +86,9 @@ struct AmbEngine {
     QPointer<QWidget> pendingRoot;
     EngineView* view = nullptr;
     bool owned = false;
+    bool ending = false;
+
+    void notifyEnding();
 
     void fireNextFrame() {
         if (!nextFrame) return;
@@ -99,6 +103,22 @@ struct AmbEngine {
             if (reg->destroy && reg->facility) reg->destroy(reg->facility);
     }
 };
+
+namespace {
+// The app registers its handlers from its entry, when the engine is being made.
+std::vector<std::function<void()>>& endingHandlers() {
+    static std::vector<std::function<void()>> handlers;
+    return handlers;
+}
+}  // namespace
+
+void AmbEngine::notifyEnding() {
+    if (ending) return;
+    ending = true;
+    const auto handlers = std::move(endingHandlers());
+    endingHandlers().clear();
+    for (const auto& handler : handlers) handler();
+}
 
 struct AmbViewController {
     AmbEngine* engine = nullptr;
@@ -186,6 +206,7 @@ AmbEngineRef AmbEngineCreate(const AmbEngineProperties* p) {
 
 int AmbEngineDestroy(AmbEngineRef engine) {
     if (!engine || engine->owned) return 0;
+    engine->notifyEnding();
     if (g_engine == engine) g_engine = nullptr;
     delete engine->pendingRoot.data();
     delete engine;
@@ -206,6 +227,7 @@ AmbViewControllerRef AmbViewControllerCreate(int width, int height, AmbEngineRef
 
 void AmbViewControllerDestroy(AmbViewControllerRef c) {
     if (!c) return;
+    if (c->engine) c->engine->notifyEnding();
     delete c->view;  // the root widget goes with it
     if (g_engine == c->engine) g_engine = nullptr;
     delete c->engine;
@@ -296,6 +318,10 @@ void AmbResyncOutputStreams(void) {
     std::fflush(stderr);
 }
 
+void AmbEngineNotifyHostEnding(AmbEngineRef engine) {
+    if (engine) engine->notifyEnding();
+}
+
 int AmbRunEventLoop(void) { return QApplication::exec(); }
 
 }  // extern "C"
@@ -331,6 +357,10 @@ void Binding::quit(int code) {
     }
 #endif
     QCoreApplication::exit(code);
+}
+
+void Binding::onHostEnding(std::function<void()> handler) {
+    if (handler) endingHandlers().push_back(std::move(handler));
 }
 
 void Binding::bringToFront(QWidget* w) {

@@ -51,5 +51,8 @@ LRESULT EngineHostWindow::HandleMessage(HWND window, UINT message, WPARAM wparam
             return result;
     }
     if (message == WM_FONTCHANGE && controller_) AmbEngineReloadSystemFonts(controller_->engine());
+    // Windows may end the process as soon as this returns: the app finishes
+    // what it is saving first. (WM_QUERYENDSESSION is answered yes.)
+    if (message == WM_ENDSESSION && wparam && controller_) AmbEngineNotifyHostEnding(controller_->engine());
     return Win32Window::HandleMessage(window, message, wparam, lparam);
 }

@@ -11,7 +11,13 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -87,6 +93,66 @@ TEST(DurableFiles, ReplaceWaitsForAReaderThatHoldsTheTarget) {
     EXPECT_TRUE(durable::replace(source, target));
     reader.join();
     EXPECT_EQ(readFile(target), QByteArray("new"));
+}
+
+// A read while a replace puts the file in place. On Windows the file can
+// refuse to open for a moment, or be gone while the last resort of a replace
+// has moved it aside: the read waits for it, within a bound.
+TEST(DurableFiles, AReadDuringAReplaceGetsTheOldOrTheNewFile) {
+    enum class State { atRest, missing, folder, heldForAMove, movedAside, heldTooLong };
+    struct Case {
+        const char* label;
+        State state;
+        bool windowsOnly;
+        std::optional<QByteArray> expected;
+    };
+    const Case cases[] = {
+        {"a file at rest", State::atRest, false, QByteArray("old")},
+        {"no file and no replace", State::missing, false, std::nullopt},
+        {"a folder in its place", State::folder, false, std::nullopt},
+        {"held by a replace for its move", State::heldForAMove, true, QByteArray("old")},
+        {"moved aside by a replace's last resort", State::movedAside, true, QByteArray("new")},
+        {"refused for longer than a reader waits", State::heldTooLong, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+#ifndef _WIN32
+        if (c.windowsOnly) continue;  // rename(2) never stands in a reader's way
+#endif
+        QTemporaryDir dir;
+        const QString target = dir.filePath("índice.json");
+        if (c.state != State::missing && c.state != State::folder) durable::write(target, "old");
+        if (c.state == State::folder) ASSERT_TRUE(QDir().mkdir(target));
+        std::thread replace;
+#ifdef _WIN32
+        const std::wstring name = QDir::toNativeSeparators(target).toStdWString();
+        if (c.state == State::heldForAMove || c.state == State::heldTooLong) {
+            // What a move holds: delete access, shared with nobody.
+            HANDLE held = CreateFileW(name.c_str(), DELETE | GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+            const int ms = c.state == State::heldTooLong ? 2600 : 300;
+            replace = std::thread([held, ms] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                CloseHandle(held);
+            });
+        } else if (c.state == State::movedAside) {
+            auto replacing = std::make_unique<durable::Replacing>(target);
+            const std::wstring aside = name + L".old", tmp = name + L".tmp";
+            ASSERT_TRUE(MoveFileW(name.c_str(), aside.c_str()));
+            durable::write(target + ".tmp", "new");
+            replace = std::thread([replacing = std::move(replacing), name, aside, tmp]() mutable {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                MoveFileW(tmp.c_str(), name.c_str());
+                DeleteFileW(aside.c_str());
+                replacing.reset();
+            });
+        }
+#endif
+        EXPECT_EQ(durable::read(target), c.expected);
+        if (replace.joinable()) replace.join();
+        // Whatever the reader met, the file is whole afterwards.
+        if (c.state != State::missing && c.state != State::folder) EXPECT_TRUE(durable::read(target).has_value());
+    }
 }
 
 // Archives are named after projects, in any script: libzip must find them.

@@ -4,6 +4,7 @@
 
 #include "models/timestamps.h"
 #include "services/durable_files.h"
+#include "services/project_text.h"
 #include "services/storage_service.h"
 #include "services/user_error.h"
 #include "test_support.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <numeric>
 #include <set>
 #include <map>
@@ -179,6 +181,79 @@ TEST_F(StorageTest, ConcurrentWritersOfOneFileNeverTearIt) {
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(failed, 0);
     EXPECT_NE(std::find(contents.begin(), contents.end(), readFile(file)), contents.end());
+}
+
+// Every reader of a stored file, while saves replace it: on Windows a reader
+// that opens the file as a replace puts the new one in place must wait for
+// it, not read a project as gone or an index as empty.
+TEST_F(StorageTest, ReadersRacingSavesSeeTheOldOrTheNewFileNeverNone) {
+    const QString id = ids::newProjectId();
+    // Two versions of one project, large enough that reads and writes overlap.
+    std::vector<Json> versions;
+    for (const char* name : {"Version one", "Version two"}) {
+        Json events = Json::array();
+        for (int i = 0; i < 400; ++i) events.push_back(eventObject(std::to_string(1700000000000LL + i)));
+        versions.push_back(projectObject(id, std::move(events), name));
+    }
+    auto indexOf = [&](const Json& p) {
+        Json entry = Json::object();
+        for (const char* key : {"id", "name", "description", "createdAt", "updatedAt"}) entry[key] = p[key];
+        return std::vector<Json>{entry};
+    };
+    StorageService::Blocking::saveProject(versions[0]);
+    StorageService::Blocking::saveIndex(indexOf(versions[0]));
+    auto known = [](const std::string& name) { return name == "Version one" || name == "Version two"; };
+
+    std::atomic<bool> done{false};
+    struct Reader {
+        const char* label;
+        std::function<bool()> readsAVersion;
+    };
+    const std::vector<Reader> readers{
+        {"loadProject",
+         [&] {
+             const auto p = StorageService::Blocking::loadProject(id);
+             return p && known(p->value("name", ""));
+         }},
+        {"readProjectFile",
+         [&] {
+             const auto bytes = projecttext::readProjectFile(id);
+             const auto j = bytes ? json::decode(*bytes) : std::nullopt;
+             return j && j->is_object() && known(j->value("name", ""));
+         }},
+        {"loadProjectsIndex",
+         [&] {
+             const auto index = StorageService::Blocking::loadProjectsIndex();
+             return index.size() == 1 && known(index[0].value("name", ""));
+         }},
+    };
+    std::vector<std::atomic<int>> misses(readers.size());
+    std::vector<std::atomic<int>> reads(readers.size());
+    std::vector<std::thread> threads;
+    for (size_t r = 0; r < readers.size(); ++r)
+        threads.emplace_back([&, r] {
+            while (!done) {
+                ++reads[r];
+                if (!readers[r].readsAVersion()) ++misses[r];
+            }
+        });
+    int failedWrites = 0;
+    for (int i = 1; i <= 40; ++i) try {
+            const Json& p = versions[i % 2];
+            StorageService::Blocking::saveProject(p);
+            StorageService::Blocking::saveIndex(indexOf(p));
+        } catch (...) {
+            ++failedWrites;
+        }
+    done = true;
+    for (auto& t : threads) t.join();
+    for (size_t r = 0; r < readers.size(); ++r) {
+        SCOPED_TRACE(readers[r].label);
+        EXPECT_GT(reads[r], 0);
+        EXPECT_EQ(misses[r], 0) << "of " << reads[r] << " reads";
+    }
+    EXPECT_EQ(failedWrites, 0);
+    EXPECT_EQ(StorageService::Blocking::loadProject(id)->value("name", ""), "Version one");
 }
 
 // ================================================================ queue

@@ -174,6 +174,14 @@ shutdown)
     count '^AmbViewControllerDestroy' 1
   done
   ;;
+session_end)
+  # Windows may end the process once WM_ENDSESSION has been answered: the
+  # engine hears of it first. The query is agreed to.
+  run main AMB_STANDIN_SCRIPT="endsession"
+  expect_rc 0
+  in_order "sent queryendsession result=1" "AmbEngineNotifyHostEnding engine=1" "sent endsession"
+  count '^AmbEngineNotifyHostEnding' 1
+  ;;
 *)
   echo "unknown case $name"
   exit 2

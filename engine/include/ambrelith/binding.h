@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "ambrelith/engine.h"
 
 class QWidget;
@@ -38,6 +40,10 @@ public:
     // Ends the program with code. Under the Windows host the host's message
     // loop runs the toolkit, so the toolkit's own exit would end nothing there.
     void quit(int code);
+    // Runs handler once when the host ends, before the engine and its view
+    // go. Under the Windows host no toolkit event loop runs, so the toolkit's
+    // aboutToQuit never comes there: this does, on every way out.
+    void onHostEnding(std::function<void()> handler);
     // Brings the host's window of w forward: restored, raised and active.
     void bringToFront(QWidget* w);
 

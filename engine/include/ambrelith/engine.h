@@ -82,6 +82,12 @@ AMB_ENGINE_EXPORT unsigned int AmbGetDpiForMonitor(intptr_t monitor);
 /* Re-synchronises the engine's output streams after the host re-opened stdout/stderr. */
 AMB_ENGINE_EXPORT void AmbResyncOutputStreams(void);
 
+/* The host is ending (its window closed, the program asked to quit, the
+ * session ends): the application's ending handlers run now, once, while the
+ * engine and its view still exist. Destroying the view controller or the
+ * engine does this first when the host has not. */
+AMB_ENGINE_EXPORT void AmbEngineNotifyHostEnding(AmbEngineRef engine);
+
 /* Runs the toolkit's event loop until the application quits (hosts without a
  * native loop of their own). Returns the loop's exit code. */
 AMB_ENGINE_EXPORT int AmbRunEventLoop(void);

@@ -136,7 +136,7 @@ void SetAppsUseLightTheme(const std::string& value) {
 
 // One step of the script.
 //   rect | send:MSG | light:0|1|none | dpichanged:X,Y,W,H | resize:W,H
-//   activate | version | close | quit
+//   activate | version | close | quit | endsession
 void RunStep(const std::string& step) {
     HWND top = TopWindow();
     const auto colon = step.find(':');
@@ -171,6 +171,12 @@ void RunStep(const std::string& step) {
                        StandinUtf8(winversion::readVersionString(program, key).c_str()).c_str());
     } else if (verb == "close") {
         PostMessageW(top, WM_CLOSE, 0, 0);
+    } else if (verb == "endsession") {
+        // What Windows sends as the user logs off.
+        const LRESULT agreed = SendMessageW(top, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+        StandinLog("sent queryendsession result=%lld", static_cast<long long>(agreed));
+        SendMessageW(top, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        StandinLog("sent endsession");
     } else if (verb == "quit") {
         // The app asking to end while its window still stands.
         g_nextStep = g_steps.size() + 1;
@@ -317,6 +323,8 @@ void AmbEngineSetNextFrameCallback(AmbEngineRef engine, AmbVoidCallback callback
 }
 
 void AmbEngineReloadSystemFonts(AmbEngineRef) { StandinLog("AmbEngineReloadSystemFonts"); }
+
+void AmbEngineNotifyHostEnding(AmbEngineRef engine) { StandinLog("AmbEngineNotifyHostEnding engine=%d", engine != nullptr); }
 
 AmbPluginRegistrarRef AmbEngineGetPluginRegistrar(AmbEngineRef engine, const char* name) {
     StandinLog("AmbEngineGetPluginRegistrar name=%s", name ? name : "(null)");
