@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QTemporaryDir>
 
@@ -229,14 +231,22 @@ TEST_F(StorageTest, ReadersRacingSavesSeeTheOldOrTheNewFileNeverNone) {
     };
     std::vector<std::atomic<int>> misses(readers.size());
     std::vector<std::atomic<int>> reads(readers.size());
-    std::vector<std::thread> threads;
+    // Workers that live to the program's end, as the app's own do: with
+    // mingw a thread that matched a regular expression can crash as it exits.
+    static QThreadPool* lasting = [] {
+        auto* pool = new QThreadPool;
+        pool->setExpiryTimeout(-1);
+        return pool;
+    }();
+    lasting->setMaxThreadCount(int(readers.size()));
+    std::vector<QFuture<void>> threads;
     for (size_t r = 0; r < readers.size(); ++r)
-        threads.emplace_back([&, r] {
+        threads.push_back(QtConcurrent::run(lasting, [&, r] {
             while (!done) {
                 ++reads[r];
                 if (!readers[r].readsAVersion()) ++misses[r];
             }
-        });
+        }));
     int failedWrites = 0;
     for (int i = 1; i <= 40; ++i) try {
             const Json& p = versions[i % 2];
@@ -246,7 +256,7 @@ TEST_F(StorageTest, ReadersRacingSavesSeeTheOldOrTheNewFileNeverNone) {
             ++failedWrites;
         }
     done = true;
-    for (auto& t : threads) t.join();
+    for (auto& t : threads) t.waitForFinished();
     for (size_t r = 0; r < readers.size(); ++r) {
         SCOPED_TRACE(readers[r].label);
         EXPECT_GT(reads[r], 0);

@@ -113,3 +113,36 @@ TEST(Engine, RunsTheEntryWithItsArgumentsAndReportsTheFirstFrameOnce) {
     EXPECT_EQ(AmbGetDpiForMonitor(99), 96u);
     AmbViewControllerDestroy(controller);
 }
+
+// The app hears once that the host ends, before its root widget goes,
+// however the host ends: on its notice, or by destroying what it holds.
+TEST(Engine, TellsTheAppOnceThatTheHostEndsWhileItsRootStillStands) {
+    Bundle b;
+    const std::string assets = (b.data() + "/assets").toStdString();
+    const std::string icu = (b.data() + "/icudtl.dat").toStdString();
+    const std::string lib = (b.data() + "/app.so").toStdString();
+    AmbEngineProperties props{};
+    props.assets_path = assets.c_str();
+    props.icu_data_path = icu.c_str();
+    props.aot_library_path = lib.c_str();
+    enum class Way { noticeThenDestroy, destroyController, destroyEngine };
+    for (const Way way : {Way::noticeThenDestroy, Way::destroyController, Way::destroyEngine}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        qunsetenv("ENGINE_TEST_ENDED");
+        AmbEngineRef engine = AmbEngineCreate(&props);
+        ASSERT_NE(engine, nullptr);
+        if (way == Way::destroyEngine) {
+            EXPECT_EQ(AmbEngineDestroy(engine), 1);
+        } else {
+            AmbViewControllerRef controller = AmbViewControllerCreate(320, 240, engine);
+            ASSERT_NE(controller, nullptr);
+            if (way == Way::noticeThenDestroy) {
+                AmbEngineNotifyHostEnding(engine);
+                EXPECT_EQ(qgetenv("ENGINE_TEST_ENDED"), QByteArray("with root\n"));
+                AmbEngineNotifyHostEnding(engine);
+            }
+            AmbViewControllerDestroy(controller);
+        }
+        EXPECT_EQ(qgetenv("ENGINE_TEST_ENDED"), QByteArray("with root\n"));
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 extern "C" __attribute__((visibility("default"))) void amb_entry_main(int argc, const char** argv) {
@@ -14,6 +15,10 @@ extern "C" __attribute__((visibility("default"))) void amb_entry_main(int argc, 
     auto& binding = amb::Binding::ensureInitialized();
     auto* root = new QLabel(QStringLiteral("stand-in app"));
     binding.runApp(root);
+    // Each notice of the host's end, and whether the root was still there.
+    binding.onHostEnding([root = QPointer<QLabel>(root)] {
+        qputenv("ENGINE_TEST_ENDED", qgetenv("ENGINE_TEST_ENDED") + (root ? "with root\n" : "without root\n"));
+    });
     const int quitMs = qEnvironmentVariableIntValue("ENGINE_TEST_QUIT_MS");
     if (quitMs > 0)
         QTimer::singleShot(quitMs, [] {

@@ -25,9 +25,10 @@ profile_empty() { rm -rf "$APPDATA_UNIX/Ambrelith Software"; }
 
 # profile_project THEME: a returning user (English, introduction done) with
 # one project of three events, in the THEME (light or dark).
+PROFILE_ID=3f6c2a10-5b7d-4e8f-9a01-b2c3d4e5f607
 profile_project() {
   profile_empty
-  local id=3f6c2a10-5b7d-4e8f-9a01-b2c3d4e5f607 now
+  local id=$PROFILE_ID now
   now=$(date +%Y-%m-%dT%H:%M:%S.000)
   mkdir -p "$STORAGE/projects"
   printf '{"language":"en"}' >"$STORAGE/.language"
@@ -41,6 +42,21 @@ profile_project() {
     '{"id":"1709650029123","title":"Foundations poured","description":"The slab is level","eventDate":"2024-03-05T08:15:00.000","registeredAt":"2024-03-07T18:30:00.000","mainNote":"A dry morning."}' \
     '{"id":"1709650029300","title":"Walls up","eventDate":"2024-04-02T09:00:00.000","registeredAt":"2024-04-02T12:00:00.000"}' \
     >"$STORAGE/projects/$id.json"
+}
+
+# profile_large_project MB: profile_project (light) with MB megabytes of notes
+# in its first event's description, so that a save of it takes a while.
+profile_large_project() {
+  profile_project light
+  python3 - "$STORAGE/projects/$PROFILE_ID.json" "$1" <<'EOF'
+import json, sys
+path, mb = sys.argv[1], int(sys.argv[2])
+with open(path) as f:
+    project = json.load(f)
+project["events"][0]["description"] = "Survey notes " * (mb * 1024 * 1024 // 13)
+with open(path, "w") as f:
+    json.dump(project, f, separators=(",", ":"))
+EOF
 }
 
 # bundle_run NAME [ARGS...]: runs the program to its end, with its screens
