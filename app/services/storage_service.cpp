@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRecursiveMutex>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <set>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -454,7 +456,14 @@ QThreadPool* StorageService::_queuePool() {
     return pool;
 }
 
-bool StorageService::finishQueuedChanges(int waitMs) { return _queuePool()->waitForDone(waitMs); }
+bool StorageService::finishQueuedChanges(int waitMs) {
+    // A marker queued behind every change: once it has run, they all have.
+    // (Not waitForDone, which also ends the worker: with mingw a thread that
+    // matched a regular expression can crash as it ends.)
+    auto reached = std::make_shared<QSemaphore>();
+    _queuePool()->start([reached] { reached->release(); });
+    return reached->tryAcquire(1, waitMs);
+}
 
 void StorageService::_resetForTesting() {
     QMutexLocker lock(&g_rootMutex);

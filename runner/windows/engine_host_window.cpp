@@ -51,8 +51,10 @@ LRESULT EngineHostWindow::HandleMessage(HWND window, UINT message, WPARAM wparam
             return result;
     }
     if (message == WM_FONTCHANGE && controller_) AmbEngineReloadSystemFonts(controller_->engine());
-    // Windows may end the process as soon as this returns: the app finishes
-    // what it is saving first. (WM_QUERYENDSESSION is answered yes.)
-    if (message == WM_ENDSESSION && wparam && controller_) AmbEngineNotifyHostEnding(controller_->engine());
+    // Closing, the app finishes what it is saving while the window still
+    // stands; at a session's end Windows may end the process as soon as this
+    // returns. (WM_QUERYENDSESSION is answered yes.)
+    if (controller_ && (message == WM_CLOSE || (message == WM_ENDSESSION && wparam)))
+        AmbEngineNotifyHostEnding(controller_->engine());
     return Win32Window::HandleMessage(window, message, wparam, lparam);
 }

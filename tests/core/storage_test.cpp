@@ -297,6 +297,24 @@ TEST_F(StorageTest, QueueRunsChangesOneAtATimeInCallOrderAndGoesOnAfterAFailure)
     EXPECT_EQ(overlap, 0);
 }
 
+// The program's end waits for the change in flight, within its bound, and
+// leaves the queue working.
+TEST_F(StorageTest, FinishingQueuedChangesWaitsForTheOneInFlightWithinItsBound) {
+    std::atomic<bool> release{false}, ended{false};
+    auto running = asTask(StorageService::_synchronized([&] {
+        while (!release) QThread::msleep(1);
+        ended = true;
+        return 1;
+    }));
+    EXPECT_FALSE(StorageService::finishQueuedChanges(50));
+    EXPECT_FALSE(ended);
+    release = true;
+    EXPECT_TRUE(StorageService::finishQueuedChanges(10000));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(await(std::move(running)), 1);
+    EXPECT_EQ(await(asTask(StorageService::_synchronized([] { return 7; }))), 7);
+}
+
 TEST_F(StorageTest, BackToBackUpdatesApplyInOrderAndAFailedOneDoesNotStopTheNext) {
     const QString a = await(StorageService::saveProject("A", ""));
     const QString b = await(StorageService::saveProject("B", ""));

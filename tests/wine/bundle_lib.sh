@@ -90,9 +90,12 @@ bundle_wait_screen() {
   return 1
 }
 
-# bundle_window: the X window of the program's top-level window.
+# bundle_window: the X window of the program's top-level window (the largest
+# of its name: an open menu is named so too).
 bundle_window() {
-  xwininfo -root -tree 2>/dev/null | awk '/"Ambrelith": \(/ { print $1; exit }'
+  xwininfo -root -tree 2>/dev/null | awk '/"Ambrelith": \(/ {
+      split($(NF - 1), g, /[x+]/); if (g[1] * g[2] > best) { best = g[1] * g[2]; id = $1 } }
+    END { if (id) print id }'
 }
 
 # bundle_click X,Y...: clicks at points of the program's client area (the

@@ -172,6 +172,8 @@ shutdown)
     expect_rc 0
     in_order "window_shown after_ms=$(value_of 'window_shown after_ms=')" "AmbViewControllerDestroy" "CoUninitialize"
     count '^AmbViewControllerDestroy' 1
+    # Closing tells the engine first, while the window stands.
+    [ $how = closed ] && in_order "AmbEngineNotifyHostEnding engine=1" "AmbViewControllerDestroy"
   done
   ;;
 session_end)
@@ -180,7 +182,6 @@ session_end)
   run main AMB_STANDIN_SCRIPT="endsession"
   expect_rc 0
   in_order "sent queryendsession result=1" "AmbEngineNotifyHostEnding engine=1" "sent endsession"
-  count '^AmbEngineNotifyHostEnding' 1
   ;;
 *)
   echo "unknown case $name"

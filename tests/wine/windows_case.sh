@@ -137,6 +137,34 @@ bundle)
       ls "$backups"/*.omni >/dev/null 2>&1 || fail "no exit backup in $backups"
     fi
     ;;
+  close_during_save|session_end_during_save)
+    # A large project archived from its card's menu; while its file is being
+    # written (its temporary file is there) the program is asked to end: its
+    # window closed, or the session ended (WM_QUERYENDSESSION, WM_ENDSESSION).
+    # Then its process is ended at once, as Windows ends it when its main
+    # thread returns or once WM_ENDSESSION is answered (under wine the
+    # program's own end takes long enough to hide a lost save). The
+    # archiving is stored all the same.
+    profile_large_project 100
+    project_file="$STORAGE/projects/$PROFILE_ID.json"
+    how=close
+    [ $name = session_end_during_save ] && how=endsession
+    bundle_start $name
+    if ! bundle_wait_screen ProjectsScreen 120; then
+      fail "the project list did not come"; show_output $name
+    else
+      (cd "$BWORK" && wine "$AMB_WINE_TOOLS/end_program.exe" $how "$(bundle_winpath "$project_file.tmp")" \
+         </dev/null >"$BWORK/end_program.out" 2>&1) &
+      ender=$!
+      sleep 2
+      # The card's menu, then its Archive.
+      bundle_click 1047,116 1108,242 || fail "no window to click"
+      wait "$ender" || { fail "the program was not ended during the save"; cat "$BWORK/end_program.out"; }
+    fi
+    bundle_close 30
+    grep -q '"archived":true' "$project_file" || { fail "the archiving was lost"; show_output $name; }
+    [ -z "$(find "$STORAGE" -name '*.tmp')" ] || fail "temporary files left in the storage folder"
+    ;;
   *)
     echo "unknown case $name"; exit 2 ;;
   esac
