@@ -72,11 +72,25 @@ bundle_run() {
 }
 
 # bundle_start NAME: bundle_run in the background, followed through $TRACE
-# and $BPID.
+# and $BPID. Seldom, wine ends a program at once, before it has run any of
+# its code (no output, no screen, well under a second; seen once in a few
+# full runs on a busy machine): such a start is made once more, and said.
 bundle_start() {
+  local try i
   TRACE=$BWORK/$1.trace
-  bundle_run "$1" &
-  BPID=$!
+  for try in 1 2; do
+    bundle_run "$1" &
+    BPID=$!
+    for ((i = 0; i < 30; i++)); do
+      kill -0 "$BPID" 2>/dev/null || break
+      [ -s "$TRACE" ] && return 0
+      sleep 0.1
+    done
+    kill -0 "$BPID" 2>/dev/null && return 0
+    [ -s "$TRACE" ] || [ -s "$BWORK/$1.out" ] || [ "$try" = 2 ] && return 0
+    wait "$BPID"
+    echo "wine ended the program at once with $? and no output; starting it again"
+  done
 }
 
 # bundle_wait_screen CLASS SECONDS: until CLASS is the top screen.
