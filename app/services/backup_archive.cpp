@@ -4,7 +4,6 @@
 #include "services/storage_service.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 #include <zip.h>
@@ -29,6 +28,26 @@ bool isForbidden(QChar c) {
     return c.unicode() < 0x20 || bad.contains(c);
 }
 
+bool isAsciiAlnum(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+}
+
+// Each run of Unicode spaces becomes one "_" (U+180E among them, as names
+// were always made so).
+QString underscoreForBlanks(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    bool inRun = false;
+    for (QChar c : text) {
+        const bool blank = c.isSpace() || c.unicode() == 0x180E;
+        if (blank && inRun) continue;
+        out += blank ? QChar(u'_') : c;
+        inRun = blank;
+    }
+    return out;
+}
+
 // Cuts text to at most max UTF-16 units at a character boundary.
 QString cutAtCharacter(const QString& text, int max) {
     if (text.size() <= max) return text;
@@ -50,8 +69,7 @@ QString BackupService::_backupFileName(const QString& name, const QString& id) {
     for (QChar c : name)
         if (!isForbidden(c)) safe += c;
     safe = safe.trimmed();
-    static const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    safe.replace(spaces, QStringLiteral("_"));
+    safe = underscoreForBlanks(safe);
     safe = cutAtCharacter(safe, 60);
     if (safe.isEmpty()) safe = QStringLiteral("proyecto");
     return safe + QLatin1Char('_') + _idTag(id) + QStringLiteral(".omni");
@@ -60,16 +78,20 @@ QString BackupService::_backupFileName(const QString& name, const QString& id) {
 QString BackupService::_idTag(const QString& id) {
     QString tag;
     for (QChar c : id) {
-        const char16_t u = c.unicode();
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) tag += c;
+        if (isAsciiAlnum(c)) tag += c;
         if (tag.size() == 8) break;
     }
     return tag;
 }
 
 bool BackupService::_hasCurrentForm(const QString& fileName) {
-    static const QRegularExpression re(QStringLiteral("_[A-Za-z0-9]{8}\\.omni$"));
-    return re.match(fileName).hasMatch();
+    // "..._XXXXXXXX.omni" (backups run on worker threads: no regular expression)
+    static const QString suffix = QStringLiteral(".omni");
+    const qsizetype tag = fileName.size() - suffix.size() - 8;
+    if (tag < 1 || !fileName.endsWith(suffix) || fileName[tag - 1] != QLatin1Char('_')) return false;
+    for (qsizetype i = tag; i < tag + 8; ++i)
+        if (!isAsciiAlnum(fileName[i])) return false;
+    return true;
 }
 
 QString BackupService::_baseName(const QString& path) {

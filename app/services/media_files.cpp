@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace media_files {
@@ -24,9 +23,15 @@ bool inside(const QString& file, const QString& folder) {
 }  // namespace
 
 QString nameBeforeCopy(const QString& path) {
+    // Ten or more digits and "_", when something other than a line break
+    // follows. (Run on worker threads: no regular expression.)
     const QString name = QFileInfo(path).fileName();
-    static const QRegularExpression stamp(QStringLiteral("^[0-9]{10,}_(?=.)"));
-    return QString(name).remove(stamp);
+    qsizetype digits = 0;
+    while (digits < name.size() && name[digits] >= QLatin1Char('0') && name[digits] <= QLatin1Char('9')) ++digits;
+    if (digits >= 10 && digits + 1 < name.size() && name[digits] == QLatin1Char('_') &&
+        name[digits + 1] != QLatin1Char('\n'))
+        return name.mid(digits + 1);
+    return name;
 }
 
 bool runsAsProgram(const QFileInfo& file) {

@@ -458,8 +458,7 @@ QThreadPool* StorageService::_queuePool() {
 
 bool StorageService::finishQueuedChanges(int waitMs) {
     // A marker queued behind every change: once it has run, they all have.
-    // (Not waitForDone, which also ends the worker: with mingw a thread that
-    // matched a regular expression can crash as it ends.)
+    // (Not waitForDone, which also ends the worker.)
     auto reached = std::make_shared<QSemaphore>();
     _queuePool()->start([reached] { reached->release(); });
     return reached->tryAcquire(1, waitMs);

@@ -87,6 +87,20 @@ bundle)
     grep -q '"Lake house"' "$STORAGE"/projects/*.json || fail "the project's file lost its name"
     [ -z "$(find "$STORAGE" -name '*.tmp')" ] || fail "temporary files left in the storage folder"
     ;;
+  idle_pool_end)
+    # The list's background work (on the toolkit's pool, whose idle threads
+    # end after 30 s) done and its threads ended: closing still ends the
+    # program with 0.
+    profile_project light
+    bundle_start idle_pool_end
+    if ! bundle_wait_screen ProjectsScreen 90; then
+      fail "the project list did not come"; show_output idle_pool_end
+    else
+      sleep 40
+    fi
+    bundle_close 60
+    [ "$BRC" = 0 ] || { fail "exit code $BRC after closing, expected 0"; show_output idle_pool_end; }
+    ;;
   open_with)
     # "Open with" on a chat file while the program runs: the second start
     # hands the file over and ends with 0 at once; the running program offers
