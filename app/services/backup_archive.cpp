@@ -106,22 +106,28 @@ bool BackupService::_isPlainName(const QString& name) {
     return true;
 }
 
-void BackupService::_collectMediaNames(const Json& project, std::set<QString>& keep) {
+void BackupService::_forEachEventMediaPath(const Json& event, const MediaPathVisitor& each) {
+    if (!event.is_object()) return;
+    for (const QString& kind : kinds()) {
+        auto list = event.find(kind.toStdString());
+        if (list == event.end() || !list->is_array()) continue;
+        for (const Json& item : *list) {
+            if (!item.is_object()) continue;
+            const QString path = json::textOr(item, "path");
+            if (!path.isEmpty()) each(kind, path);
+        }
+    }
+}
+
+void BackupService::_forEachMediaPath(const Json& project, const MediaPathVisitor& each) {
     if (!project.is_object()) return;
     auto events = project.find("events");
     if (events == project.end() || !events->is_array()) return;
-    for (const Json& event : *events) {
-        if (!event.is_object()) continue;
-        for (const QString& kind : kinds()) {
-            auto list = event.find(kind.toStdString());
-            if (list == event.end() || !list->is_array()) continue;
-            for (const Json& item : *list) {
-                if (!item.is_object()) continue;
-                const QString path = json::textOr(item, "path");
-                if (!path.isEmpty()) keep.insert(_nameKey(_baseName(path)));
-            }
-        }
-    }
+    for (const Json& event : *events) _forEachEventMediaPath(event, each);
+}
+
+void BackupService::_collectMediaNames(const Json& project, std::set<QString>& keep) {
+    _forEachMediaPath(project, [&keep](const QString&, const QString& path) { keep.insert(_nameKey(_baseName(path))); });
 }
 
 bool BackupService::_caseInsensitiveNames() {

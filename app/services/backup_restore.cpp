@@ -100,48 +100,38 @@ std::vector<FolderProject> readFolderProjects(BackupStore& store, bool& anyCopy,
 // never over a file. Answers how many came back.
 int bringBackMissingMedia(const Json& project, BackupStore& store, const BackupService::MediaSizes& sizes,
                           BackupService::RestoreReport& report) {
-    auto events = project.find("events");
-    if (events == project.end() || !events->is_array()) return 0;
     const QString root = StorageService::Blocking::storagePath();
     const Qt::CaseSensitivity names = BackupService::_caseInsensitiveNames() ? Qt::CaseInsensitive : Qt::CaseSensitive;
     int back = 0;
-    for (const Json& event : *events) {
-        if (!event.is_object()) continue;
-        for (const QString& kind : BackupService::kinds()) {
-            auto list = event.find(kind.toStdString());
-            if (list == event.end() || !list->is_array()) continue;
-            for (const Json& item : *list) {
-                const QString path = item.is_object() ? json::textOr(item, "path") : QString();
-                const QString name = BackupService::_baseName(path);
-                if (path.isEmpty() || !BackupService::_isPlainName(name)) continue;
-                // Only the app's own copies: a path elsewhere is none of ours to fill.
-                const QString local = root + QStringLiteral("/media/") + kind + QLatin1Char('/') + name;
-                if (QDir::cleanPath(QDir::fromNativeSeparators(path)).compare(QDir::cleanPath(local), names) != 0) continue;
-                const QFileInfo info(local);
-                if (info.exists() || info.isSymLink()) continue;
-                if (!sizes.count(kind + QLatin1Char('/') + BackupService::_nameKey(name))) continue;
-                const QString storePath = QStringLiteral("media/") + kind + QLatin1Char('/') + name;
-                try {
-                    const auto placed = StorageService::Blocking::placeMediaFile(
-                        kind, name, [&](const QString& temporary) { return store.copyToNow(storePath, temporary); });
-                    if (!placed) continue;
-                    // A file came to that name meanwhile: it stays, the copy goes.
-                    if (*placed != local) {
-                        QFile::remove(*placed);
-                        continue;
-                    }
-                    ++back;
-                } catch (const UserError& e) {
-                    if (e.key() == "restoreEntrySkipped")
-                        report.skipped.push_back(storePath);
-                    else
-                        report.writeFailed = true;
-                } catch (...) {
-                    report.writeFailed = true;
-                }
+    BackupService::_forEachMediaPath(project, [&](const QString& kind, const QString& path) {
+        const QString name = BackupService::_baseName(path);
+        if (!BackupService::_isPlainName(name)) return;
+        // Only the app's own copies: a path elsewhere is none of ours to fill.
+        const QString local = root + QStringLiteral("/media/") + kind + QLatin1Char('/') + name;
+        if (QDir::cleanPath(QDir::fromNativeSeparators(path)).compare(QDir::cleanPath(local), names) != 0) return;
+        const QFileInfo info(local);
+        if (info.exists() || info.isSymLink()) return;
+        if (!sizes.count(kind + QLatin1Char('/') + BackupService::_nameKey(name))) return;
+        const QString storePath = QStringLiteral("media/") + kind + QLatin1Char('/') + name;
+        try {
+            const auto placed = StorageService::Blocking::placeMediaFile(
+                kind, name, [&](const QString& temporary) { return store.copyToNow(storePath, temporary); });
+            if (!placed) return;
+            // A file came to that name meanwhile: it stays, the copy goes.
+            if (*placed != local) {
+                QFile::remove(*placed);
+                return;
             }
+            ++back;
+        } catch (const UserError& e) {
+            if (e.key() == "restoreEntrySkipped")
+                report.skipped.push_back(storePath);
+            else
+                report.writeFailed = true;
+        } catch (...) {
+            report.writeFailed = true;
         }
-    }
+    });
     return back;
 }
 

@@ -143,20 +143,12 @@ struct MediaPlan {
 
 // The event's items that name a file.
 void collectEventFiles(const Json& event, MediaPlan& plan) {
-    if (!event.is_object()) return;
-    for (const QString& kind : BackupService::kinds()) {
-        auto list = event.find(kind.toStdString());
-        if (list == event.end() || !list->is_array()) continue;
-        for (const Json& item : *list) {
-            if (!item.is_object()) continue;
-            QString path = json::textOr(item, "path");
-            if (path.isEmpty()) continue;
-            QString name = BackupService::_baseName(path);
-            if (!BackupService::_isPlainName(name)) continue;  // not a file name: no file to look for
-            QString key = BackupService::_nameKey(name);
-            plan.items.push_back({kind, std::move(name), std::move(key), std::move(path), std::nullopt});
-        }
-    }
+    BackupService::_forEachEventMediaPath(event, [&plan](const QString& kind, const QString& path) {
+        QString name = BackupService::_baseName(path);
+        if (!BackupService::_isPlainName(name)) return;  // not a file name: no file to look for
+        QString key = BackupService::_nameKey(name);
+        plan.items.push_back({kind, std::move(name), std::move(key), path, std::nullopt});
+    });
 }
 
 // The decision for each collected item: skipped (counted), missing (named

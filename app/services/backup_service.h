@@ -188,6 +188,11 @@ public:
     // A name that can go to any file system as it is: not empty, not "." or
     // "..", no separators, no control or Windows-forbidden characters.
     static bool _isPlainName(const QString& name);
+    // Each media item of the event (of every event of the project) that names
+    // a file, in order: its kind and its stored "path", never empty.
+    using MediaPathVisitor = std::function<void(const QString& kind, const QString& path)>;
+    static void _forEachEventMediaPath(const Json& event, const MediaPathVisitor& each);
+    static void _forEachMediaPath(const Json& project, const MediaPathVisitor& each);
     static void _collectMediaNames(const Json& project, std::set<QString>& keep);
     // Names as the folder's file system compares them: case-folded where the
     // file system ignores case (Windows), unchanged elsewhere.
