@@ -5,14 +5,10 @@
 
 "down:N" turns the wheel N steps down where the pointer is; "type:TEXT" types
 TEXT (letters, digits and . / - _ ~) into the focused window; "key:NAME" presses
-one key by its X name (Return, Escape); "wait:S" waits S seconds; "until:PATH"
-waits (up to a minute, else it fails) until the file PATH exists; "close" asks
-the window to close as a window manager's close button does (WM_DELETE_WINDOW).
-A click or key ending in "!" is not waited after, so the picture catches what
-it starts.
+one key by its X name (Return, Escape); "wait:S" waits S seconds. A click or
+key ending in "!" is not waited after, so the picture catches what it starts.
 """
 import ctypes
-import os
 import sys
 import time
 
@@ -33,21 +29,6 @@ x11.XStringToKeysym.restype = ctypes.c_ulong
 x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
 x11.XKeysymToKeycode.restype = ctypes.c_ubyte
 x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x11.XInternAtom.restype = ctypes.c_ulong
-x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-
-
-class XClientMessageEvent(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class XEvent(ctypes.Union):
-    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
-
-
-x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
 
 NAMES = {".": ("period", False), "/": ("slash", False), "-": ("minus", False), "_": ("minus", True),
          "~": ("grave", True), " ": ("space", False)}
@@ -86,23 +67,6 @@ for point in sys.argv[2:]:
         continue
     if point.startswith("wait:"):
         time.sleep(float(point[5:]))
-        continue
-    if point.startswith("until:"):
-        limit = time.monotonic() + 60
-        while not os.path.exists(point[6:]):
-            if time.monotonic() > limit:
-                sys.exit("no " + point[6:])
-            time.sleep(0.002)
-        continue
-    if point == "close":
-        event = XEvent()
-        event.xclient.type = 33  # ClientMessage
-        event.xclient.window = window
-        event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-        event.xclient.format = 32
-        event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-        x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-        x11.XFlush(display)
         continue
     if point.startswith("down:"):
         for _ in range(int(point[5:])):
