@@ -139,13 +139,23 @@ public:
         if (!self || !stored) co_return;
         // What is stored now: a field left alone may hold a newer value than ours.
         const Item now = media::storedOr(*stored, edited);
-        for (Item& i : items_)
-            if (i.id == now.id) i = now;
+        replaceShown(now);
         refresh();
         Q_EMIT changed();
     }
 
 protected:
+    // Puts the stored item in place of the shown one of its id; false when
+    // none is shown.
+    bool replaceShown(const Item& now) {
+        bool found = false;
+        for (Item& i : items_)
+            if (i.id == now.id) {
+                i = now;
+                found = true;
+            }
+        return found;
+    }
     void setStored(const std::vector<Json>& maps) override {
         items_.clear();
         for (const Json& m : maps) items_.push_back(Item::fromJson(m));

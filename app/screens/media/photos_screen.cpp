@@ -255,13 +255,7 @@ void PhotosScreen::openPhoto(int row) {
     // viewer stores, so opening it again shows the stored comment.
     if (auto* detail = qobject_cast<PhotoDetailScreen*>(viewer))
         connect(detail, &PhotoDetailScreen::saved, this, [this](const Photo& stored) {
-            bool found = false;
-            for (Photo& p : items_)
-                if (p.id == stored.id) {
-                    p = stored;
-                    found = true;
-                }
-            if (found) refresh();
+            if (replaceShown(stored)) refresh();
         });
     navigator()->pushNoWait(viewer);
 }
