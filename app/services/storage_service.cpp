@@ -77,6 +77,27 @@ QByteArray readAll(const QString& path, bool* ok) {
     return bytes ? std::move(*bytes) : QByteArray();
 }
 
+// The index as it is stored. missing: no file there at all (nor a folder);
+// entries is nullopt when what is there is damaged or a folder stands in
+// its place, so the caller repairs or rebuilds it from bytes.
+struct StoredIndex {
+    bool missing = false;
+    QByteArray bytes;
+    std::optional<std::vector<Json>> entries;
+};
+StoredIndex readIndex(const QString& path) {
+    StoredIndex out;
+    bool ok = false;
+    out.bytes = readAll(path, &ok);
+    if (!ok) {
+        out.missing = !QFileInfo(path).isDir();
+        return out;
+    }
+    auto j = json::decode(out.bytes);
+    if (j && j->is_array()) out.entries.emplace(j->begin(), j->end());
+    return out;
+}
+
 
 
 void copyTree(const QString& from, const QString& to) {
@@ -206,16 +227,9 @@ void StorageService::Blocking::startUpRepair() {
             }
         }
 
-        bool ok = false;
-        const QString path = indexFile();
-        const QByteArray bytes = readAll(path, &ok);
-        if (!ok && !QFileInfo(path).isDir()) return;
-        auto j = json::decode(bytes);
-        std::vector<Json> index;
-        if (!ok || !j || !j->is_array())
-            index = repairIndex(bytes);
-        else
-            index.assign(j->begin(), j->end());
+        StoredIndex stored = readIndex(indexFile());
+        if (stored.missing) return;
+        std::vector<Json> index = stored.entries ? std::move(*stored.entries) : repairIndex(stored.bytes);
         // A kill between a project file's write and the index's leaves the
         // list naming the project otherwise: the file, written first, holds.
         // Only the file's own values are read, never its events: this runs
@@ -292,26 +306,23 @@ void StorageService::Blocking::writeAtomic(const QString& file, const std::vecto
 
 std::vector<Json> StorageService::Blocking::loadProjectsIndex() {
     try {
-        bool ok = false;
-        const QByteArray bytes = readAll(indexFile(), &ok);
-        auto j = json::decode(bytes);
+        StoredIndex stored = readIndex(indexFile());
+        if (stored.missing) return {};
         // A damaged index (or a folder in its place) reads as the projects
         // whose files load; the start-up repair (or the next change) writes it so.
-        if (!ok || !j || !j->is_array()) return rebuiltIndex();
-        return std::vector<Json>(j->begin(), j->end());
+        if (!stored.entries) return rebuiltIndex();
+        return std::move(*stored.entries);
     } catch (...) {
         return {};
     }
 }
 
 std::vector<Json> StorageService::Blocking::indexForChange(const QString& adding) {
-    bool ok = false;
     const QString path = indexFile();
-    const QByteArray bytes = readAll(path, &ok);
-    if (!ok && !QFileInfo(path).isDir()) fail(QStringLiteral("cannot read %1").arg(path));
-    auto j = json::decode(bytes);
-    if (!ok || !j || !j->is_array()) return repairIndex(bytes, adding);
-    return std::vector<Json>(j->begin(), j->end());
+    StoredIndex stored = readIndex(path);
+    if (stored.missing) fail(QStringLiteral("cannot read %1").arg(path));
+    if (!stored.entries) return repairIndex(stored.bytes, adding);
+    return std::move(*stored.entries);
 }
 
 std::vector<Json> StorageService::Blocking::rebuiltIndex(const QString& leaveOut) {
