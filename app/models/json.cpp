@@ -445,6 +445,10 @@ std::optional<Json> decode(const QByteArray& bytes) {
     simdjson::dom::element root;
     const auto error = parseDom(parser, bytes, root);
     if (error == simdjson::SUCCESS) return build(root);
+    return decodeRefused(bytes, error);
+}
+
+std::optional<Json> decodeRefused(const QByteArray& bytes, simdjson::error_code error) {
     if (error == simdjson::DEPTH_ERROR || error == simdjson::MEMALLOC) return std::nullopt;
     // A few documents the general parser reads are refused here (integers
     // beyond 64 bits, which it reads as floating point): they take the general

@@ -393,15 +393,17 @@ struct Reader {
 // The texts of a project file's bytes; null when they hold no project (as a
 // project file that does not load).
 std::shared_ptr<const ProjectTexts> textsOf(const QByteArray& bytes, const QString& id, Reader& r, ReadPath path) {
+    std::optional<Json> document;
     if (path == ReadPath::quick) {
         simdjson::dom::element root;
         const auto error = json::parseDom(r.parser, bytes, root);
         if (error == simdjson::SUCCESS) return root.is_object() ? gather<FromParser>(root, id, r.builder) : nullptr;
-        if (error == simdjson::DEPTH_ERROR || error == simdjson::MEMALLOC) return nullptr;
+        // What the fast parser refuses the general one may still read
+        // (integers beyond 64 bits): the whole document then.
+        document = json::decodeRefused(bytes, error);
+    } else {
+        document = json::decode(bytes);
     }
-    // What the fast parser refuses the general one may still read
-    // (integers beyond 64 bits): the whole document then.
-    const std::optional<Json> document = json::decode(bytes);
     if (!document || !document->is_object()) return nullptr;
     return gather<FromDocument>(&*document, id, r.builder);
 }

@@ -82,9 +82,8 @@ std::optional<Json> ownValues(const QByteArray& bytes, std::initializer_list<con
             if (const auto value = lastField(simdjson::dom::object(root), key)) values[key] = json::fromDom(*value);
         return values;
     }
-    if (error == simdjson::DEPTH_ERROR || error == simdjson::MEMALLOC) return std::nullopt;
-    // What the parser refuses (integers beyond 64 bits) decode() may still read.
-    const auto whole = json::decode(bytes);
+    // What the parser refuses (integers beyond 64 bits) the general one may still read.
+    const auto whole = json::decodeRefused(bytes, error);
     if (!whole || !whole->is_object()) return std::nullopt;
     for (const char* key : keys)
         if (const auto it = whole->find(key); it != whole->end()) values[key] = *it;
