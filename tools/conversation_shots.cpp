@@ -102,9 +102,7 @@ int main(int argc, char** argv) {
         return [&, path](Navigator* nav) {
             auto* s = new AddConversationScreen(event, projectId, path);
             nav->removeAllAndPush(s);
-            QElapsedTimer t;
-            t.start();
-            while (!s->result() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            shots::waitFor([s] { return s->result().has_value(); });
         };
     };
     const auto import = importOf(zipPath);

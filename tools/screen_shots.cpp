@@ -204,12 +204,6 @@ QString prepareAlbumProject() {
     return id;
 }
 
-void waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 // The project list with the delete question for the diary open (its copy
 // lies in the backup folder, so the question offers it), in a language.
 std::function<void(Navigator*)> deleteQuestion(const char* language, bool ticked) {
@@ -217,7 +211,7 @@ std::function<void(Navigator*)> deleteQuestion(const char* language, bool ticked
         languageController().setLanguage(QLatin1String(language));
         auto* s = new ProjectsScreen;
         nav->removeAllAndPush(s);
-        waitFor([s] { return !s->loading(); });
+        shots::waitFor([s] { return !s->loading(); });
         spin(100);
         int project = 0;
         for (int i = 0; i < static_cast<int>(s->projects().size()); ++i)
@@ -235,7 +229,7 @@ std::function<void(Navigator*)> deleteQuestion(const char* language, bool ticked
             a->trigger();
             break;
         }
-        waitFor([] { return ui::openDialog() != nullptr; });
+        shots::waitFor([] { return ui::openDialog() != nullptr; });
         if (auto* d = ui::openDialog(); d && ticked)
             if (auto* box = d->findChild<QCheckBox*>(QStringLiteral("deleteBackupCopy"))) box->setChecked(true);
     };
@@ -245,25 +239,25 @@ std::function<void(Navigator*)> deleteQuestion(const char* language, bool ticked
 void reviewDialog(Navigator* nav) {
     auto* s = new ProjectsScreen;
     nav->removeAllAndPush(s);
-    waitFor([s] { return !s->loading() && !s->suggestions().empty(); });
+    shots::waitFor([s] { return !s->loading() && !s->suggestions().empty(); });
     spin(100);
     if (auto* review = s->findChild<QPushButton*>(QStringLiteral("reviewBtn"))) review->click();
-    waitFor([] { return ui::openDialog() != nullptr; });
+    shots::waitFor([] { return ui::openDialog() != nullptr; });
 }
 
 // The project list's theme dialog, opened from its settings menu.
 void themeDialog(Navigator* nav) {
     auto* s = new ProjectsScreen;
     nav->removeAllAndPush(s);
-    waitFor([s] { return !s->loading(); });
+    shots::waitFor([s] { return !s->loading(); });
     if (auto* settings = s->findChild<QToolButton*>(QStringLiteral("settings"))) settings->click();
-    waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
+    shots::waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) return;
     QAction* theme = menu->findChild<QAction*>(QStringLiteral("theme"));
     menu->close();
     if (theme) theme->trigger();
-    waitFor([] { return ui::openDialog() != nullptr; });
+    shots::waitFor([] { return ui::openDialog() != nullptr; });
 }
 
 }  // namespace
@@ -289,16 +283,16 @@ int main(int argc, char** argv) {
     QCoro::waitFor(BackupSettings::setBackupFolder(session.home() + QStringLiteral("/Backups")));
     QCoro::waitFor(BackupService::performBackup());
 
-    auto timeline = [id](Navigator* nav) {
-        auto* s = new TimelineScreen(id);
-        nav->removeAllAndPush(s);
-        while (s->loads() < 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // A project's timeline once it has loaded.
+    auto timelineOf = [](QString projectId) {
+        return [projectId](Navigator* nav) {
+            auto* s = new TimelineScreen(projectId);
+            nav->removeAllAndPush(s);
+            while (s->loads() < 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        };
     };
-    auto album = [albumId](Navigator* nav) {
-        auto* s = new TimelineScreen(albumId);
-        nav->removeAllAndPush(s);
-        while (s->loads() < 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    };
+    const auto timeline = timelineOf(id);
+    const auto album = timelineOf(albumId);
     auto calendar = [id](Navigator* nav) {
         auto* c = new CalendarScreen(id);
         nav->removeAllAndPush(c);
@@ -352,7 +346,7 @@ int main(int argc, char** argv) {
         // The card shown: the one before it may not be gone yet.
         for (auto* open : s->pager()->findChildren<QPushButton*>(QStringLiteral("mainAction")))
             if (open->isVisible()) open->click();
-        waitFor([] { return ui::openDialog() != nullptr; });
+        shots::waitFor([] { return ui::openDialog() != nullptr; });
     };
     // Save pressed from the keyboard: where the focus is once the note is stored.
     auto notesSaved = [id](Navigator* nav) {
@@ -362,13 +356,13 @@ int main(int argc, char** argv) {
         nav->removeAllAndPush(s);
         // Focus (and its ring) needs an active window.
         QApplication::setActiveWindow(nav->window());
-        waitFor([s] { return s->eventLoaded(); });
+        shots::waitFor([s] { return s->eventLoaded(); });
         s->editor()->setFocus(Qt::TabFocusReason);
         s->editor()->moveCursor(QTextCursor::End);
         s->editor()->insertPlainText(QStringLiteral(" Paint arrives on Monday."));
         s->saveButton()->setFocus(Qt::TabFocusReason);
         s->saveButton()->click();
-        waitFor([s] { return !s->saving(); });
+        shots::waitFor([s] { return !s->saving(); });
     };
     session.take({
         {"search_light", false, {1000, 760}, searchFor("garden")},
