@@ -267,6 +267,8 @@ QCoro::Task<std::optional<QString>> storageFolderProblem() {
 
 QCoro::Task<void> appMain() {
     amb::Binding& binding = amb::Binding::ensureInitialized();
+    // Until this start owns the storage folder, nothing in it is repaired.
+    StorageService::deferStartUpRepair();
     // Plug-in facilities come from the engine, looked up at each use.
     PlatformPlugins::setLookup([](const char* name) { return amb::Binding::ensureInitialized().facility(name); });
     // Date texts of every language come from the system locale data via QLocale.
@@ -291,6 +293,7 @@ QCoro::Task<void> appMain() {
         binding.quit(0);
         co_return;
     }
+    StorageService::startDeferredRepair();
     // Re-arms the reminders of earlier runs at once, off the UI thread; with
     // no notification server now, the next reminder call tries again.
     async::detach(ReminderService::init());

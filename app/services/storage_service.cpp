@@ -41,6 +41,7 @@ QMutex g_rootMutex;
 QString g_root;
 bool g_migrationTried = false;
 bool g_repairQueued = false;
+bool g_repairDeferred = false;  // until this process owns the folder
 QMutex g_claimMutex;
 std::set<QString> g_claims;
 QMutex g_noticeMutex;
@@ -174,12 +175,25 @@ QString StorageService::Blocking::storagePath() {
         g_migrationTried = true;
         migrateOnce(root);
     }
-    const bool repair = !g_repairQueued;
-    g_repairQueued = true;
+    const bool repair = !g_repairQueued && !g_repairDeferred;
+    if (repair) g_repairQueued = true;
     lock.unlock();
     // First of the queue's work in this run: whatever was left before it.
     if (repair) async::run(StorageService::_queuePool(), &StorageService::Blocking::startUpRepair);
     return root;
+}
+
+void StorageService::deferStartUpRepair() {
+    QMutexLocker lock(&g_rootMutex);
+    g_repairDeferred = true;
+}
+
+void StorageService::startDeferredRepair() {
+    {
+        QMutexLocker lock(&g_rootMutex);
+        g_repairDeferred = false;
+    }
+    Blocking::storagePath();
 }
 
 StorageService::Blocking::TemporaryClaim::TemporaryClaim(QString path) : path_(std::move(path)) {
@@ -480,6 +494,7 @@ void StorageService::_resetForTesting() {
     g_root.clear();
     g_migrationTried = false;
     g_repairQueued = false;
+    g_repairDeferred = false;
 }
 
 QCoro::Task<QString> StorageService::getStoragePath() { co_return co_await async::run(&Blocking::storagePath); }

@@ -24,6 +24,12 @@ class StorageService {
 public:
     // ---- folder, atomic writes, queue ----
     static QCoro::Task<QString> getStoragePath();
+    // The start-up repair (left-over temporary files, a torn index) is for
+    // the one process that owns the folder: deferred, it waits until
+    // startDeferredRepair, so a second start that only hands its request to
+    // the running program touches none of that program's files.
+    static void deferStartUpRepair();
+    static void startDeferredRepair();
     static QCoro::Task<QString> getProjectsPath();
     static QCoro::Task<void> writeAtomic(QString file, QByteArray bytes);
     // Runs action (a blocking callable) after every earlier queued action has

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -93,6 +94,11 @@ TEST_F(OpenWith, ALaterStartHandsItsFileToTheRunningProgram) {
         QStringList args;
         QByteArray firstShows;  // the running program's top screen after
     };
+    // A save of the running program in flight: its temporary file is none of
+    // a later start's business (that start owns nothing in the folder).
+    const QString inFlight = dir_.filePath("home/.local/share/Ambrelith Software/ambrelith/Ambrelith/projects_index.json.tmp");
+    QThread::msleep(500);  // the running program's own start-up work is done
+    write(inFlight, "[]");
     const Case cases[] = {
         // Nothing to file: the running program only comes forward.
         {"no file", {}, "ProjectsScreen"},
@@ -110,6 +116,7 @@ TEST_F(OpenWith, ALaterStartHandsItsFileToTheRunningProgram) {
         EXPECT_TRUE(waitForScreen("first.trace", c.firstShows, 15000)) << lastScreen("first.trace").constData();
     }
     EXPECT_EQ(first_.state(), QProcess::Running);
+    EXPECT_TRUE(QFileInfo::exists(inFlight)) << "a later start removed the running program's temporary file";
 }
 
 int main(int argc, char** argv) {
