@@ -31,6 +31,12 @@
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QPropertyAnimation>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+#endif
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -288,8 +294,17 @@ QCoro::Task<void> appMain() {
     if (!acquireSingleInstance(storageRoot)) {
         // The running instance comes to the front and files what this start
         // was opened with; only when it does not answer is the user told.
-        if (!relay::handOver(storageRoot, pendingSharedFile().value()))
-            QMessageBox::information(nullptr, QStringLiteral("Ambrelith"), alreadyRunningText(code));
+        const bool handedOver = relay::handOver(storageRoot, pendingSharedFile().value());
+        if (!handedOver) QMessageBox::information(nullptr, QStringLiteral("Ambrelith"), alreadyRunningText(code));
+#ifdef _WIN32
+        // Handed over, this start owns nothing and has nothing to save: it
+        // ends now rather than through the libraries' unloading, which under
+        // wine could hang once worker threads had run.
+        if (handedOver) {
+            std::fflush(nullptr);
+            ::TerminateProcess(::GetCurrentProcess(), 0);
+        }
+#endif
         binding.quit(0);
         co_return;
     }
